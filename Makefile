@@ -1,12 +1,17 @@
 # The README's commands. Everything goes through CMake presets and Ninja.
 BUILD_DIR := build
 
-.PHONY: all deps build run test package clean
+.PHONY: all deps test-deps build run test package clean
 
 all: build
 
+# What the Linux game, its build and its tests need.
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps linux
+
+# Everything `make test` needs.
+test-deps:
+	@./scripts/install-deps test
 
 build: deps
 	@cmake --preset default >/dev/null
@@ -21,7 +26,7 @@ run: build
 # (AddressSanitizer and UndefinedBehaviorSanitizer, build-asan/). The
 # end-to-end window tests are timed against a real X server and are left out
 # of the slower sanitizer run.
-test: build
+test: test-deps build
 	ctest --preset default
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
