@@ -1,4 +1,4 @@
-// Fonts and text output: resolving face names through fontconfig, rendering
+// Fonts and text output: resolving face names to font files, rendering
 // the Latin-1 glyphs of a face with FreeType at a cell height and average
 // width, CFont, and CDC::TextOut drawing those glyphs onto a surface.
 #include "platform/font.h"
@@ -18,17 +18,17 @@
 #include <tuple>
 #include <utility>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/fontfiles.h"
 #include "platform/gdi.h"
 
 namespace {
 
 // Legacy face names that no installed family carries, and the family that
-// stands in for each. fontconfig knows the stand-ins' metric-compatible
+// stands in for each. The font lookup knows the stand-ins' metric-compatible
 // replacements, but not the legacy names themselves.
 struct Substitution {
     const char *legacy;
@@ -40,28 +40,30 @@ constexpr Substitution kSubstitutions[] = {
     {"Helv", "Arial"},
 };
 
-// Generic family names: whatever fontconfig picks for them is right.
+// Generic family names: whatever the font lookup picks for them is right.
 constexpr const char *kGenericFamilies[] = {"serif", "sans-serif", "sans", "monospace"};
 
 // English letter frequencies per thousand for 'a'..'z'; the space weighs
 // 166. The average character width of a face is the weighted average of
 // these advances, the way desktop fonts have long defined it.
-constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
-                                    56, 56, 17, 4,  49, 56, 71, 31, 10, 18, 3,  18, 2};
+constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                    56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
 constexpr int kSpaceWeight = 166;
 
 // The cell height used when a font asks for none.
 constexpr int kDefaultCellHeight = 16;
 
 std::string Lower(std::string s) {
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 bool IsGeneric(const std::string &family) {
     std::string l = Lower(family);
     for (const char *g : kGenericFamilies)
-        if (l == g) return true;
+        if (l == g)
+            return true;
     return false;
 }
 
@@ -69,39 +71,18 @@ std::string Substitute(const char *faceName) {
     std::string name = faceName ? faceName : "";
     std::string l = Lower(name);
     for (const Substitution &s : kSubstitutions)
-        if (l == Lower(s.legacy)) return s.family;
+        if (l == Lower(s.legacy))
+            return s.family;
     return name;
 }
 
-// A face file that fontconfig found.
-struct Resolved {
-    std::string file;
-    int index = 0;
-    std::string family;
-};
-
-std::string FirstFamily(FcPattern *font) {
-    FcChar8 *family = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
-        return reinterpret_cast<const char *>(family);
-    return {};
-}
-
-std::optional<Resolved> ResolvedFrom(FcPattern *font) {
-    FcChar8 *file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
-    Resolved r;
-    r.file = reinterpret_cast<const char *>(file);
-    int index = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) r.index = index;
-    r.family = FirstFamily(font);
-    return r;
-}
+// A face file that was found.
+using Resolved = FontFile;
 
 } // namespace
 
 // The process-wide font state: the FreeType library, open faces by file,
-// prepared FontFaces by file and size, and the answers fontconfig gave. One
+// prepared FontFaces by file and size, and the answers the lookup gave. One
 // lock guards it all; faces are made once and only read afterwards.
 class FontRegistry {
 public:
@@ -118,11 +99,7 @@ public:
 private:
     FontRegistry() {
         m_bFreeType = FT_Init_FreeType(&m_library) == 0;
-        m_bFontconfig = FcInit() == FcTrue;
-        // fontconfig keeps its configuration until told otherwise; release
-        // it at exit so leak checkers see a clean process. Nothing here holds
-        // fontconfig objects between calls.
-        if (m_bFontconfig) std::atexit([] { FcFini(); });
+        m_bFontFiles = FontFilesAvailable();
     }
 
     std::optional<Resolved> Resolve(const char *faceName, int nWeight, bool bItalic);
@@ -130,32 +107,33 @@ private:
                                   bool bItalic);
     std::optional<Resolved> AnyFace();
     FT_Face Open(const Resolved &r);
-    std::shared_ptr<const FontFace> Build(FT_Face face, const Resolved &r, int nHeight,
-                                          int nWidth);
+    std::shared_ptr<const FontFace> Build(FT_Face face, const Resolved &r, int nHeight, int nWidth);
     void ReportNoFont();
 
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
     bool m_bFreeType = false;
-    bool m_bFontconfig = false;
+    bool m_bFontFiles = false;
     bool m_bReported = false;
     std::map<std::tuple<std::string, int, bool>, std::optional<Resolved>> m_resolved;
     std::map<std::pair<std::string, int>, FT_Face> m_faces;
     std::map<std::tuple<std::string, int, int, int>, std::shared_ptr<const FontFace>> m_fonts;
 };
 
-std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int nHeight,
-                                                     int nWidth, int nWeight, bool bItalic) {
+std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int nHeight, int nWidth,
+                                                     int nWeight, bool bItalic) {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::optional<Resolved> r = Resolve(faceName, nWeight, bItalic);
     if (!r) {
         ReportNoFont();
         return nullptr;
     }
-    if (nWidth < 0) nWidth = -nWidth;
+    if (nWidth < 0)
+        nWidth = -nWidth;
     auto key = std::make_tuple(r->file, r->index, nHeight, nWidth);
     auto it = m_fonts.find(key);
-    if (it != m_fonts.end()) return it->second;
+    if (it != m_fonts.end())
+        return it->second;
     FT_Face face = Open(*r);
     std::shared_ptr<const FontFace> font = face ? Build(face, *r, nHeight, nWidth) : nullptr;
     if (!font) {
@@ -167,7 +145,8 @@ std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int n
 }
 
 void FontRegistry::ReportNoFont() {
-    if (m_bReported) return;
+    if (m_bReported)
+        return;
     m_bReported = true;
     std::fputs("quarzel: no usable font found; texts will not be drawn\n", stderr);
 }
@@ -179,88 +158,37 @@ std::optional<Resolved> FontRegistry::Resolve(const char *faceName, int nWeight,
     std::string family = Substitute(faceName);
     auto key = std::make_tuple(Lower(family), nWeight, bItalic);
     auto it = m_resolved.find(key);
-    if (it != m_resolved.end()) return it->second;
+    if (it != m_resolved.end())
+        return it->second;
 
     std::optional<Resolved> r;
-    if (m_bFreeType && m_bFontconfig) {
-        if (!family.empty()) r = Match(family, !IsGeneric(family), nWeight, bItalic);
-        if (!r) r = Match("serif", false, nWeight, bItalic);
-        if (!r) r = AnyFace();
+    if (m_bFreeType && m_bFontFiles) {
+        if (!family.empty())
+            r = Match(family, !IsGeneric(family), nWeight, bItalic);
+        if (!r)
+            r = Match("serif", false, nWeight, bItalic);
+        if (!r)
+            r = AnyFace();
     }
     m_resolved.emplace(key, r);
     return r;
 }
 
-// Asks fontconfig for `family`. When strict, the answer counts only if it is
-// the family itself or an alias that fontconfig's configuration binds firmly
-// to it (the metric-compatible replacements); the weak defaults it appends to
-// every request would otherwise turn any unknown name into its sans face.
+// Looks `family` up and keeps the answer only if FreeType can use its file.
 std::optional<Resolved> FontRegistry::Match(const std::string &family, bool strict, int nWeight,
                                             bool bItalic) {
-    FcPattern *pattern = FcPatternCreate();
-    if (!pattern) return std::nullopt;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(nWeight > 0 ? nWeight : 400));
-    FcPatternAddInteger(pattern, FC_SLANT, bItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-
-    std::set<std::string> accepted;
-    if (strict) {
-        FcPatternIter iter;
-        FcPatternIterStart(pattern, &iter);
-        if (FcPatternFindIter(pattern, &iter, FC_FAMILY)) {
-            int n = FcPatternIterValueCount(pattern, &iter);
-            for (int i = 0; i < n; ++i) {
-                FcValue v;
-                FcValueBinding binding = FcValueBindingWeak;
-                if (FcPatternIterGetValue(pattern, &iter, i, &v, &binding) == FcResultMatch &&
-                    v.type == FcTypeString && binding != FcValueBindingWeak)
-                    accepted.insert(Lower(reinterpret_cast<const char *>(v.u.s)));
-            }
-        }
-    }
-
-    FcResult result = FcResultNoMatch;
-    FcPattern *font = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!font) return std::nullopt;
-
-    bool ok = true;
-    if (strict) {
-        ok = false;
-        FcChar8 *name = nullptr;
-        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-            if (accepted.count(Lower(reinterpret_cast<const char *>(name)))) ok = true;
-    }
-    FcBool scalable = FcFalse;
-    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable)
-        ok = false;
-    std::optional<Resolved> r = ok ? ResolvedFrom(font) : std::nullopt;
-    FcPatternDestroy(font);
-    if (r && !Open(*r)) r.reset();
+    std::optional<Resolved> r = MatchFontFile(family, strict, nWeight, bItalic);
+    if (r && !Open(*r))
+        r.reset();
     return r;
 }
 
 // The last resort: of all outline faces installed, the first by file name
 // that FreeType can use.
 std::optional<Resolved> FontRegistry::AnyFace() {
-    FcPattern *pattern = FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, nullptr);
-    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
-    FcFontSet *set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
-    if (pattern) FcPatternDestroy(pattern);
-    if (objects) FcObjectSetDestroy(objects);
-    if (!set) return std::nullopt;
-    std::vector<Resolved> all;
-    for (int i = 0; i < set->nfont; ++i)
-        if (auto r = ResolvedFrom(set->fonts[i])) all.push_back(*r);
-    FcFontSetDestroy(set);
-    std::sort(all.begin(), all.end(), [](const Resolved &a, const Resolved &b) {
-        return std::tie(a.file, a.index) < std::tie(b.file, b.index);
-    });
-    for (const Resolved &r : all)
-        if (Open(r)) return r;
+    for (const Resolved &r : AllFontFiles())
+        if (Open(r))
+            return r;
     return std::nullopt;
 }
 
@@ -269,9 +197,11 @@ std::optional<Resolved> FontRegistry::AnyFace() {
 FT_Face FontRegistry::Open(const Resolved &r) {
     auto key = std::make_pair(r.file, r.index);
     auto it = m_faces.find(key);
-    if (it != m_faces.end()) return it->second;
+    if (it != m_faces.end())
+        return it->second;
     FT_Face face = nullptr;
-    if (FT_New_Face(m_library, r.file.c_str(), r.index, &face) != 0) face = nullptr;
+    if (FT_New_Face(m_library, r.file.c_str(), r.index, &face) != 0)
+        face = nullptr;
     if (face && (!FT_IS_SCALABLE(face) || face->units_per_EM == 0 ||
                  (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps == 0))) {
         FT_Done_Face(face);
@@ -291,7 +221,8 @@ double AverageAdvance(FT_Face face, bool linear) {
     for (int i = 0; i <= 26; ++i) {
         FT_ULong code = i < 26 ? 'a' + i : ' ';
         int weight = i < 26 ? kLetterWeights[i] : kSpaceWeight;
-        if (FT_Load_Char(face, code, FT_LOAD_TARGET_MONO) != 0) continue;
+        if (FT_Load_Char(face, code, FT_LOAD_TARGET_MONO) != 0)
+            continue;
         double advance = linear ? face->glyph->linearHoriAdvance / 65536.0 * 64.0
                                 : static_cast<double>(face->glyph->advance.x);
         sum += weight * advance;
@@ -323,21 +254,25 @@ std::shared_ptr<const FontFace> FontRegistry::Build(FT_Face face, const Resolved
         em = -static_cast<double>(nHeight);
         cell = static_cast<int>(std::lround(em * (ascender + descender) / unitsPerEm));
     } else {
-        if (cell == 0) cell = kDefaultCellHeight;
+        if (cell == 0)
+            cell = kDefaultCellHeight;
         em = cell * unitsPerEm / (ascender + descender);
     }
     FT_F26Dot6 ySize = std::max<FT_F26Dot6>(64, std::lround(em * 64));
-    if (FT_Set_Char_Size(face, ySize, ySize, 72, 72) != 0) return nullptr;
+    if (FT_Set_Char_Size(face, ySize, ySize, 72, 72) != 0)
+        return nullptr;
 
     // Stretch horizontally so that the weighted average width comes out at
     // nWidth; the exact advances give the ratio, the hinted ones the result.
     double scaleX = 1.0;
     if (nWidth > 0) {
         double natural = AverageAdvance(face, true) / 64.0;
-        if (natural > 0) scaleX = nWidth / natural;
+        if (natural > 0)
+            scaleX = nWidth / natural;
     }
     FT_F26Dot6 xSize = std::max<FT_F26Dot6>(64, std::lround(em * scaleX * 64));
-    if (FT_Set_Char_Size(face, xSize, ySize, 72, 72) != 0) return nullptr;
+    if (FT_Set_Char_Size(face, xSize, ySize, 72, 72) != 0)
+        return nullptr;
 
     std::shared_ptr<FontFace> font(new FontFace);
     font->m_strFamily = r.family;
@@ -357,15 +292,18 @@ std::shared_ptr<const FontFace> FontRegistry::Build(FT_Face face, const Resolved
         FontFace::Glyph &g = font->m_glyphs[c];
         g.firstSpan = static_cast<std::uint32_t>(font->m_spans.size());
         FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            continue;
         FT_GlyphSlot slot = face->glyph;
         g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         const FT_Bitmap &bm = slot->bitmap;
         for (unsigned row = 0; row < bm.rows; ++row) {
             const unsigned char *bits = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
             auto on = [&](unsigned col) {
-                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) return (bits[col >> 3] >> (7 - (col & 7))) & 1;
-                if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) return bits[col] >= 128 ? 1 : 0;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                    return (bits[col >> 3] >> (7 - (col & 7))) & 1;
+                if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+                    return bits[col] >= 128 ? 1 : 0;
                 return 0;
             };
             unsigned col = 0;
@@ -375,7 +313,8 @@ std::shared_ptr<const FontFace> FontRegistry::Build(FT_Face face, const Resolved
                     continue;
                 }
                 unsigned start = col;
-                while (col < bm.width && on(col)) ++col;
+                while (col < bm.width && on(col))
+                    ++col;
                 font->m_spans.push_back(
                     {static_cast<std::int16_t>(static_cast<int>(row) - slot->bitmap_top),
                      static_cast<std::int16_t>(slot->bitmap_left + static_cast<int>(start)),
@@ -399,15 +338,18 @@ std::shared_ptr<const FontFace> FontFace::Default() {
 }
 
 int FontFace::TextExtent(const char *s, int n) const {
-    if (!s) return 0;
+    if (!s)
+        return 0;
     int extent = 0;
-    for (int i = 0; i < n; ++i) extent += m_glyphs[static_cast<unsigned char>(s[i])].advance;
+    for (int i = 0; i < n; ++i)
+        extent += m_glyphs[static_cast<unsigned char>(s[i])].advance;
     return extent;
 }
 
-int FontFace::Draw(Surface &surface, int x, int y, const char *s, int n, COLORREF fg,
-                   COLORREF bk, bool opaque) const {
-    if (!s || n <= 0) return 0;
+int FontFace::Draw(Surface &surface, int x, int y, const char *s, int n, COLORREF fg, COLORREF bk,
+                   bool opaque) const {
+    if (!s || n <= 0)
+        return 0;
     int extent = TextExtent(s, n);
     // Positions far off the surface are worked in 64 bits and clamped, so
     // no sum can overflow.
@@ -423,7 +365,8 @@ int FontFace::Draw(Surface &surface, int x, int y, const char *s, int n, COLORRE
     // Glyph pixels stay inside the cell rows and on the surface.
     int clipTop = static_cast<int>(std::max<std::int64_t>(top, 0));
     int clipBottom = static_cast<int>(std::min<std::int64_t>(bottom, surface.Height()));
-    if (clipTop >= clipBottom) return extent;
+    if (clipTop >= clipBottom)
+        return extent;
     const std::int64_t width = surface.Width();
     const std::int64_t baseline = static_cast<std::int64_t>(y) + m_nAscent;
     std::int64_t pen = x;
@@ -433,10 +376,12 @@ int FontFace::Draw(Surface &surface, int x, int y, const char *s, int n, COLORRE
         const Span *span = m_spans.data() + g.firstSpan;
         for (std::uint32_t k = 0; k < g.spanCount; ++k, ++span) {
             std::int64_t py = baseline + span->dy;
-            if (py < clipTop || py >= clipBottom) continue;
+            if (py < clipTop || py >= clipBottom)
+                continue;
             std::int64_t x0 = std::max<std::int64_t>(pen + span->x0, 0);
             std::int64_t x1 = std::min<std::int64_t>(pen + span->x1, width);
-            if (x0 >= x1) continue;
+            if (x0 >= x1)
+                continue;
             COLORREF *row = surface.Row(static_cast<int>(py));
             std::fill(row + x0, row + x1, fg);
             minX = std::min(minX, x0);
@@ -467,7 +412,8 @@ BOOL CFont::DeleteObject() {
 }
 
 BOOL CDC::TextOut(int x, int y, const char *lpszString, int nCount) {
-    if (!m_pState || !lpszString || nCount < 0) return FALSE;
+    if (!m_pState || !lpszString || nCount < 0)
+        return FALSE;
     std::shared_ptr<const FontFace> fallback;
     const FontFace *face = m_pState->pFont ? m_pState->pFont->GetFace() : nullptr;
     if (!face) {
@@ -475,7 +421,8 @@ BOOL CDC::TextOut(int x, int y, const char *lpszString, int nCount) {
         face = fallback.get();
     }
     Surface *target = m_pState->pTarget;
-    if (!face || !target) return FALSE;
+    if (!face || !target)
+        return FALSE;
     face->Draw(*target, x, y, lpszString, nCount, m_pState->textColour, m_pState->bkColour,
                m_pState->bkMode == OPAQUE);
     return TRUE;
