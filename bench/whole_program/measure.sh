@@ -1,22 +1,34 @@
 #!/bin/bash
-# Whole-program measurement of the real game under a private X server:
-# time from launch to the first picture on the screen, CPU use while idle
-# and while playing 10 seconds with scripted mouse moves (% of one core,
-# the X server's share beside it) and the peak resident memory.
+# Whole-program measurement of the real game under a private X server, as a
+# player sees it: for each of several launches, the time from launch until
+# the window is mapped, until its first content and until the complete
+# picture (the last change before 300 ms without one), read from the X
+# server's damage events by startup_watch; then CPU use while idle and while
+# playing 10 seconds with scripted mouse moves (% of one core, the X server's
+# share beside it) and the peak resident memory.
 #
 # usage: bench/whole_program/measure.sh [path/to/quarzel]   (default: build/quarzel)
-# Needs bash, Xvfb and xdotool (scripts/install-deps). Prints, never fails on a figure.
+# Needs bash, Xvfb, xdotool and startup_watch (scripts/install-deps linux bench,
+# then build). Prints, never fails on a figure. Launches run with a fresh
+# cache folder, so the first launch finds nothing remembered; the machine's
+# load average is printed beside the figures.
 set -eu
 export LC_ALL=C
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 exe=$(realpath "${1:-$root/build/quarzel}")
+watch=${STARTUP_WATCH:-$(dirname "$exe")/bench/whole_program/startup_watch}
 play_seconds=${PLAY_SECONDS:-10}
 idle_seconds=${IDLE_SECONDS:-5}
 hz=$(getconf CLK_TCK)
 
 [ -x "$exe" ] || { echo "measure: no game at $exe (build it first)" >&2; exit 1; }
+[ -x "$watch" ] || {
+    echo "measure: no start-up watcher at $watch (scripts/install-deps bench, then build)" >&2
+    exit 1
+}
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d /tmp/quarzel-measure-XXXXXX)
 cp "$root"/resources/sounds/*.wav "$work"/ 2>/dev/null || true
 
@@ -40,35 +52,35 @@ export DISPLAY
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 percent() { awk -v d="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.2f", 100 * d / (s * hz) }'; }
 
-# Launch; the game prints the wall-clock time of its first presented picture.
-# The launch time is taken in the child just before it becomes the game.
-launch() {
-    cd "$work"
-    (
-        export QUARZEL_TRACE_FIRST_FRAME=1 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-        echo "${EPOCHREALTIME/./}" >"$work/launch"
-        exec "$exe"
-    ) >/dev/null 2>"$work/stderr" &
-    gpid=$!
-    for _ in $(seq 200); do grep -q "first frame" "$work/stderr" 2>/dev/null && break; sleep 0.01; done
-    local frame_us
-    frame_us=$(sed -n 's/.*first frame at \([0-9]*\) us.*/\1/p' "$work/stderr" | head -n1)
-    first=$(awk -v a="$(cat "$work/launch")" -v b="${frame_us:-0}" \
-        'BEGIN { if (b > 0) printf "%.1f", (b - a) / 1000; else print "n/a" }')
-}
+# The game keeps its remembered font choices in the user's cache folder; a
+# private one makes every measurement start from the same state.
+export XDG_CACHE_HOME="$work/cache"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# Time to the first picture: several launches, median and best.
-runs=${FIRST_FRAME_RUNS:-7}
-times=""
-for _ in $(seq "$runs"); do
-    launch
-    times="$times $first"
-    kill -TERM "$gpid"; wait "$gpid" 2>/dev/null || true
-    gpid=""
+# Time to the complete first picture, watched from outside: one line per
+# launch, then the median of each column.
+runs=${FIRST_FRAME_RUNS:-10}
+cd "$work"
+: >"$work/watch"
+for n in $(seq "$runs"); do
+    line=$("$watch" -- "$exe" 2>>"$work/stderr")
+    echo "$line" >>"$work/watch"
+    printf '  launch %2d: %s\n' "$n" "$line" >>"$work/launches"
     rm -f "$work/quarzel.ini"
 done
-first_ms=$(echo "$times" | tr ' ' '\n' | grep -v '^$' | sort -n |
-    awk '{ v[NR] = $1 } END { printf "median %.1f ms, best %.1f ms (%d runs)", v[int((NR + 1) / 2)], v[1], NR }')
+median() {
+    awk -v col="$1" '{ for (i = 1; i < NF; i++) if ($i == col) print $(i + 1) }' "$work/watch" |
+        grep -v n/a | sort -n |
+        awk '{ v[NR] = $1 } END { if (NR) printf "%.1f", v[int((NR + 1) / 2)]; else print "n/a" }'
+}
+pictures=$(awk '{ for (i = 1; i < NF; i++) if ($i == "picture") print $(i + 1) }' "$work/watch" |
+    sort | uniq -c | awk '{ printf "%s%s x%d", sep, $2, $1; sep = ", " }')
+
+# The game for the CPU and memory figures, started directly.
+launch() {
+    "$exe" >/dev/null 2>>"$work/stderr" &
+    gpid=$!
+}
 
 launch
 win=$(xdotool search --sync --name '^QUARZEL$' | head -n1)
@@ -109,12 +121,16 @@ wait "$gpid" 2>/dev/null && code=0 || code=$?
 gpid=""
 
 echo "quarzel whole-program measurement ($exe)"
-echo "  first picture after launch : $first_ms"
+echo "  load average before / after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+echo "  start-up, ms after launch (mapped, first content, complete picture):"
+cat "$work/launches"
+echo "  median of $runs launches    : mapped $(median mapped) ms, first content $(median first) ms, complete picture $(median complete) ms"
+echo "  complete pictures          : $pictures"
 echo "  idle CPU, ${idle_seconds} s              : game $idle_game %  (X server $idle_x %)"
 echo "  playing CPU, ${play_seconds} s           : game $play_game %  (X server $play_x %)"
 echo "  peak RSS                   : $(awk -v k="$peak_kib" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
 echo "  exit code after SIGTERM    : $code"
-if [ "$(grep -vc 'first frame' "$work/stderr")" -gt 0 ]; then
+if [ -s "$work/stderr" ]; then
     echo "  standard error:"
-    grep -v 'first frame' "$work/stderr" | sed 's/^/    /'
+    sed 's/^/    /' "$work/stderr"
 fi
