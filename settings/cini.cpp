@@ -2,10 +2,9 @@
 // by rewriting the file through a temporary file that replaces it only once complete.
 #include "settings/cini.h"
 
+#include "platform/files.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 char CINI::s_szEntry[CINI::ENTRY_SIZE] = {};
 
@@ -33,11 +32,9 @@ void CINI::Open() {
         return;
     }
     // The stream cannot choose the permission of a file it creates, so a missing file is
-    // created here first. O_EXCL leaves an existing file (or anything else of that name)
-    // alone: opening never truncates.
-    int fd = ::open(m_pszFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0)
-        ::close(fd);
+    // created here first; an existing file (or anything else of that name) is left alone:
+    // opening never truncates.
+    files::CreateNew(m_pszFileName);
     // Fails for a read-only file, a directory or a missing folder: the stream stays
     // unopened and the file counts as empty.
     m_File.open(m_pszFileName, FILE_MODE);
@@ -152,17 +149,11 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
 
     // A temporary file left over from an earlier run is replaced by a fresh one, which
     // takes over the permission of the file it will replace.
-    struct stat stFile {};
-    bool bHaveMode = ::stat(m_pszFileName, &stFile) == 0;
-    ::unlink(sTemp.c_str());
-    int fd = ::open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    files::Remove(sTemp.c_str());
+    if (!files::CreateNew(sTemp.c_str(), m_pszFileName)) {
         Rewind();
         return false;
     }
-    if (bHaveMode)
-        ::fchmod(fd, stFile.st_mode & 07777);
-    ::close(fd);
 
     bool bWritten = false;
     {
@@ -180,19 +171,15 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
         tempFile.close();
         bWritten = !tempFile.fail();
     }
-    if (bWritten) {
-        // Put the new contents on the disk before the name points at them.
-        int fdSync = ::open(sTemp.c_str(), O_RDONLY | O_CLOEXEC);
-        bWritten = fdSync >= 0 && ::fsync(fdSync) == 0;
-        if (fdSync >= 0)
-            ::close(fdSync);
-    }
+    // Put the new contents on the disk before the name points at them.
+    if (bWritten)
+        bWritten = files::Flush(sTemp.c_str());
     m_File.close();
-    // rename() replaces the old file in one step: at every moment the name holds either
-    // the complete old file or the complete new one.
-    bool bReplaced = bWritten && std::rename(sTemp.c_str(), m_pszFileName) == 0;
+    // The replacement happens in one step: at every moment the name holds either the
+    // complete old file or the complete new one.
+    bool bReplaced = bWritten && files::Replace(sTemp.c_str(), m_pszFileName);
     if (!bReplaced)
-        ::unlink(sTemp.c_str());
+        files::Remove(sTemp.c_str());
     Rewind();
     return bReplaced;
 }
