@@ -1,7 +1,7 @@
-// FontFace: an installed typeface, resolved through fontconfig and rendered
-// by FreeType at one cell height and one average character width, with all
-// 256 Latin-1 glyphs rendered once as crisp one-bit shapes. CFont holds one;
-// CDC::TextOut draws with it.
+// FontFace: an installed typeface at one cell height and one average
+// character width, with all 256 Latin-1 glyphs rendered once as crisp one-bit
+// shapes by the platform's font engine (FreeType on Linux and in the browser,
+// GDI on Windows). CFont holds one; CDC::TextOut draws with it.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,13 @@
 
 #include "platform/surface.h"
 #include "platform/types.h"
+
+// The cell height used when a font asks for none.
+constexpr int FONT_DEFAULT_CELL_HEIGHT = 16;
+
+// The family that stands in for a legacy face name ("TmsRmn" gives "Times
+// New Roman", case ignored); any other name comes back unchanged.
+std::string FontFamilyFor(const char *faceName);
 
 class FontFace {
 public:
@@ -68,6 +75,7 @@ private:
     };
 
     FontFace() = default;
+    // The platform's font engine builds faces.
     friend class FontRegistry;
 
     std::string m_strFamily;
