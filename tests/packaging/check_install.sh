@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a scratch root as the package does (prefix /usr),
-# checks the installed files, the menu entry and the AppStream data, then
+# checks the installed files (the manual pages and Debian's copyright file
+# and changelog among them), the menu entry and the AppStream data, then
 # starts the installed game through its launcher on SDL's offscreen video
 # driver and checks the player's folder that the launcher prepares.
 #   check_install.sh BUILD_DIR WORK_DIR
@@ -22,13 +23,16 @@ for f in usr/games/quarzel usr/lib/games/quarzel/quarzel \
     usr/share/applications/$app.desktop usr/share/metainfo/$app.metainfo.xml \
     usr/share/icons/hicolor/32x32/apps/$app.png usr/share/icons/hicolor/48x48/apps/$app.png \
     usr/share/icons/hicolor/64x64/apps/$app.png usr/share/icons/hicolor/128x128/apps/$app.png \
-    usr/share/icons/hicolor/256x256/apps/$app.png; do
+    usr/share/icons/hicolor/256x256/apps/$app.png \
+    usr/share/man/man6/quarzel.6.gz usr/share/man/de/man6/quarzel.6.gz \
+    usr/share/doc/quarzel/copyright usr/share/doc/quarzel/changelog.gz; do
     [ -f "$root/$f" ] || fail "not installed: /$f"
 done
 [ -x "$root/usr/games/quarzel" ] && [ -x "$root/usr/lib/games/quarzel/quarzel" ] || fail "not executable"
 extra=$(cd "$root" && find . -type f | grep -v -e '^./usr/games/' -e '^./usr/lib/games/quarzel/' \
     -e '^./usr/share/games/quarzel/' -e '^./usr/share/applications/' -e '^./usr/share/metainfo/' \
-    -e '^./usr/share/icons/hicolor/')
+    -e '^./usr/share/icons/hicolor/' -e '^./usr/share/man/man6/quarzel.6.gz$' \
+    -e '^./usr/share/man/de/man6/quarzel.6.gz$' -e '^./usr/share/doc/quarzel/')
 [ -z "$extra" ] || fail "installed beyond the game's files: $extra"
 
 desktop="$root/usr/share/applications/$app.desktop"
