@@ -6,8 +6,8 @@
 #include "platform/gdi.h"
 #include "sprite/cmsprite.h"
 #include "sprite/cspecial.h"
-#include "sprite/cssprite.h"
 #include "sprite/csprite.h"
+#include "sprite/cssprite.h"
 
 class CGame {
 public:
@@ -51,6 +51,9 @@ private:
     // Allocates and creates both fonts (the small one into m_pSmallFont) and
     // returns the big one; a failed allocation ends the process.
     CFont *CreateFonts();
+    // Draws the panel label of the current language from a German/English
+    // pair at (455, y), leaving nothing of the other language's label.
+    void DrawLabel(CDC *pDC, int y, const char *const pszLabels[2]);
 
     int m_nScore;
     int m_nHighScore;

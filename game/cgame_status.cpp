@@ -38,7 +38,8 @@ CFont *CGame::CreateFonts() {
 }
 
 void CGame::DrawBigText(CDC *pDC, int x, int y, const char *pszText) {
-    if (!pDC) return;
+    if (!pDC)
+        return;
     COLORREF oldText = pDC->SetTextColor(BIG_TEXT_COLOUR);
     COLORREF oldBk = pDC->SetBkColor(RGB(0, 0, 0));
     CFont *pOldFont = pDC->SelectObject(m_pBigFont);
@@ -49,7 +50,8 @@ void CGame::DrawBigText(CDC *pDC, int x, int y, const char *pszText) {
 }
 
 void CGame::DrawSmallText(CDC *pDC, int x, int y, const char *pszText) {
-    if (!pDC) return;
+    if (!pDC)
+        return;
     COLORREF oldText = pDC->SetTextColor(SMALL_TEXT_COLOUR);
     CFont *pOldFont = pDC->SelectObject(m_pSmallFont);
     pDC->TextOut(x, y, pszText, static_cast<int>(std::strlen(pszText)));
@@ -70,10 +72,27 @@ void CGame::DrawScores(CDC *pDC) {
     DrawNumber(pDC, PANEL_X, HIGH_Y, GetHighScore());
 }
 
+// Labels change language only when next drawn, and the panel is not wiped
+// before: "Score:" written over "Spielstand:" would leave "tand" beside it.
+// So the cells of the other language's label are first filled with the
+// background colour (the label drawn in it), then the label is drawn. Where
+// the other label was never drawn, the panel is background already.
+void CGame::DrawLabel(CDC *pDC, int y, const char *const pszLabels[2]) {
+    if (!pDC)
+        return;
+    const char *pszOther = pszLabels[LanguageIndex == LANG_GERMAN ? LANG_ENGLISH : LANG_GERMAN];
+    COLORREF oldText = pDC->SetTextColor(pDC->GetBkColor());
+    CFont *pOldFont = pDC->SelectObject(m_pSmallFont);
+    pDC->TextOut(PANEL_X, y, pszOther, static_cast<int>(std::strlen(pszOther)));
+    pDC->SetTextColor(oldText);
+    pDC->SelectObject(pOldFont);
+    DrawSmallText(pDC, PANEL_X, y, pszLabels[LanguageIndex]);
+}
+
 void CGame::DrawStatus(CDC *pDC) {
-    DrawSmallText(pDC, PANEL_X, SCORE_LABEL_Y, g_szScoreLabel[LanguageIndex]);
+    DrawLabel(pDC, SCORE_LABEL_Y, g_szScoreLabel);
     DrawSmallText(pDC, PANEL_X, HIGH_LABEL_Y, g_szHighscoreLabel);
-    DrawSmallText(pDC, PANEL_X, BALLS_LABEL_Y, g_szBallsLabel[LanguageIndex]);
+    DrawLabel(pDC, BALLS_LABEL_Y, g_szBallsLabel);
     DrawSmallText(pDC, PANEL_X, BALLS_Y, BLANK);
     DrawNumber(pDC, PANEL_X, BALLS_Y, m_nBalls);
     DrawScores(pDC);

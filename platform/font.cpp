@@ -115,8 +115,21 @@ CFont::CFont() = default;
 
 CFont::~CFont() = default;
 
+// A width of 0 leaves the width to the platform. It picks an average
+// character width of a third of the cell height: a little narrower than a
+// serif face's own proportions (about 0.36 of the cell), and the same
+// whichever face serves the name, so a text's run does not depend on the
+// installed fonts. The game's big texts, 65 pixels high, then end inside the
+// 450-pixel play field ("Game Over" at x 190 runs to x 444). An em height
+// (negative) keeps the face's own proportions.
+static int PlatformWidth(int nHeight) {
+    return nHeight > 0 ? (nHeight + 1) / 3 : 0;
+}
+
 BOOL CFont::CreateFont(int nHeight, int nWidth, int, int, int nWeight, BYTE bItalic, BYTE, BYTE,
                        BYTE, BYTE, BYTE, BYTE, BYTE, const char *lpszFacename) {
+    if (nWidth == 0)
+        nWidth = PlatformWidth(nHeight);
     m_face = FontFace::Create(lpszFacename, nHeight, nWidth, nWeight, bItalic != 0);
     return m_face ? TRUE : FALSE;
 }

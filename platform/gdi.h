@@ -76,8 +76,9 @@ public:
     ~CFont() override;
     // Finds an installed face for `lpszFacename` and prepares it at a cell
     // height of nHeight pixels and an average character width of nWidth (0:
-    // the face's own). Only height, width, weight, italic and the face name
-    // change the result. FALSE when no usable face exists at all.
+    // the platform picks a third of the cell height). Only height, width,
+    // weight, italic and the face name change the result. FALSE when no
+    // usable face exists at all.
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                     BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
                     BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,

@@ -87,9 +87,10 @@ TEST(FontMetrics, CellHeightAndAverageWidthAreTheRequestedOnes) {
         if (c.nWidth > 0) {
             EXPECT_NEAR(face->AverageCharWidth(), c.nWidth, 1);
         } else {
-            EXPECT_EQ(face->HorizontalScale(), 1.0);
-            // A serif face's own average is roughly 0.4 of its cell.
-            EXPECT_NEAR(face->AverageCharWidth(), c.nHeight * 0.37, c.nHeight * 0.08);
+            // Width 0: the platform picks a third of the cell height, a
+            // little narrower than the serif face's own proportions.
+            EXPECT_NEAR(face->AverageCharWidth(), c.nHeight / 3.0, 1);
+            EXPECT_LT(face->HorizontalScale(), 1.0);
         }
     }
 }
