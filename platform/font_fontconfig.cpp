@@ -298,7 +298,9 @@ private:
                     return false;
                 file.file = f[6];
                 file.family = f[8];
-                if (found && file.file.empty())
+                // Every answered file is an input too; this catches a memory
+                // written by hand without one.
+                if (found && (file.file.empty() || !StampOf(file.file).exists))
                     return false;
                 (*answers)[q] = found ? std::optional<FontFile>(file) : std::nullopt;
             } else {
