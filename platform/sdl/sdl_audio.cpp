@@ -8,8 +8,42 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "platform/wav.h"
 
 namespace {
+
+// Sound files larger than this are not read: a game's sound lasts seconds, and a huge file
+// would only fill the memory.
+constexpr std::streamoff MAX_SOUND_FILE = 64 << 20;
+
+bool ReadSoundFile(const std::string &path, std::vector<std::uint8_t> &bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    std::streamoff size = in.tellg();
+    if (size <= 0 || size > MAX_SOUND_FILE)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char *>(bytes.data()), size));
+}
+
+SDL_AudioFormat SdlFormat(WavSound::Encoding encoding) {
+    switch (encoding) {
+    case WavSound::Encoding::Unsigned8:
+        return AUDIO_U8;
+    case WavSound::Encoding::Signed16:
+        return AUDIO_S16LSB;
+    case WavSound::Encoding::Signed32:
+        return AUDIO_S32LSB;
+    case WavSound::Encoding::Float32:
+        return AUDIO_F32LSB;
+    }
+    return AUDIO_S16LSB;
+}
 
 // alsa-lib reports a missing or failing device with a dozen lines of its own
 // on standard error before SDL gives up on it. SDL already loaded the
@@ -101,25 +135,20 @@ void SoundPlayer::Close() {
 
 std::shared_ptr<const SoundPlayer::Clip> SoundPlayer::Load(const std::string &path) {
     ++m_nConversions;
-    SDL_AudioSpec wav{};
-    Uint8 *buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len))
+    std::vector<std::uint8_t> file;
+    if (!ReadSoundFile(path, file))
         return nullptr;
-    if (len == 0) { // a file without samples: nothing to play (and no copy from an empty buffer)
-        SDL_FreeWAV(buf);
+    std::optional<WavSound> wav = ParseWav(file.data(), file.size());
+    if (!wav)
         return nullptr;
-    }
+    const Uint32 len = static_cast<Uint32>(wav->nBytes);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, m_spec.format, m_spec.channels,
-                          m_spec.freq) < 0) {
-        SDL_FreeWAV(buf);
+    if (SDL_BuildAudioCVT(&cvt, SdlFormat(wav->encoding), static_cast<Uint8>(wav->channels),
+                          wav->rate, m_spec.format, m_spec.channels, m_spec.freq) < 0)
         return nullptr;
-    }
     auto clip = std::make_shared<Clip>();
     clip->bytes.resize(static_cast<size_t>(len) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
-    std::memcpy(clip->bytes.data(), buf, len);
-    SDL_FreeWAV(buf);
+    std::memcpy(clip->bytes.data(), wav->pSamples, len);
     cvt.buf = clip->bytes.data();
     cvt.len = static_cast<int>(len);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
