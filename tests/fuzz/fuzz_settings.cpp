@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,6 +67,13 @@ bool HasKey(const std::string &sEntry) {
     return sEntry.compare(0, KEY.size(), KEY) == 0;
 }
 
+std::string g_sFolder;
+
+void RemoveFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_sFolder, ec);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -75,6 +83,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         std::perror("fuzz_settings: private folder");
         std::abort();
     }
+    g_sFolder = sTemplate;
+    std::atexit(RemoveFolder);
     ::umask(022);
     return 0;
 }
