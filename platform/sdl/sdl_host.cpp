@@ -152,6 +152,8 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
         return false;
     }
     m_nDisplayFd = X11ConnectionFd(m_pWindow);
+    if (m_nDisplayFd >= 0)
+        X11EndWhenConnectionLost();
     if (window.icon && window.icon->Width() > 0 && window.icon->Height() > 0) {
         const Surface &icon = *window.icon;
         SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32,

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game_process.h"
@@ -522,6 +524,39 @@ TEST_F(WindowTest, FullScreenKeysScaleTheGameByWholeFactors) {
         Pause(200);
     }
     EXPECT_EQ(g->Shot(), windowed);
+}
+
+// The X server going away in the middle of a game ends the game with one line
+// and a failure code: no hang, no stream of errors, no crash, and the settings
+// file as it was. The game runs on a server of its own, which the test stops.
+TEST_F(WindowTest, LosingTheXServerMidGameEndsWithOneLineAndTheSettingsKept) {
+    XSession own;
+    ASSERT_TRUE(own.Start()) << own.Error();
+    GameProcess g(own);
+    ASSERT_TRUE(g.Launch());
+    ASSERT_TRUE(g.WaitForWindow()) << "no window; stderr: " << g.Stderr();
+    g.MoveToClient(520, 300);
+    // The game read its settings at start; these bytes must outlive the server.
+    const std::string settings = "Sound=on\nLanguage=1\nName=Quarzel\n";
+    {
+        std::ofstream out(std::filesystem::path(g.Folder()) / "quarzel.ini", std::ios::binary);
+        out << settings;
+    }
+    MenuModel m("qzlmenu_eng");
+    NewGameByMenu(g, m);
+    ASSERT_TRUE(FieldMoves(g, 2000)) << "the game is not running";
+
+    own.Stop();
+    std::optional<int> code = g.WaitForExit(5000);
+    ASSERT_TRUE(code.has_value()) << "still running after the server went away";
+    EXPECT_NE(*code, 0);
+    EXPECT_LT(*code, 128) << "ended by a signal";
+    const std::string err = g.Stderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("quarzel: the connection to the X display"), std::string::npos) << err;
+    EXPECT_EQ(g.ReadFile("quarzel.ini"), settings);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g.Folder()) / "quarzel.in~"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g.Folder()) / "core"));
 }
 
 // Without any display the program says so instead of running invisibly.
