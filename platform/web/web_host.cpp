@@ -83,6 +83,8 @@ void AppendItems(std::string &out, const std::vector<MenuItem> &items) {
 } // namespace
 
 WebHost::WebHost() : m_surface(GAME_WIDTH, GAME_HEIGHT) {
+    // Only the changed parts of the picture go to the canvas.
+    m_surface.TrackDamage(true);
     m_dStartMs = emscripten_get_now();
     qz_web_start();
 }

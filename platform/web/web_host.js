@@ -30,7 +30,12 @@ mergeInto(LibraryManager.library, {
     CLIENT_HEIGHT: 406,
 
     push: function(kind, id, x, y, state) {
-      QZ.queue.push([kind, id | 0, x | 0, y | 0, state | 0]);
+      var e = [kind, id | 0, x | 0, y | 0, state | 0];
+      QZ.queue.push(e);
+      // The latest events, for the browser test.
+      var log = Module['qzEvents'] = Module['qzEvents'] || [];
+      log.push(e);
+      if (log.length > 200) log.shift();
       if (QZ.wake) {
         var wake = QZ.wake;
         QZ.wake = null;
@@ -419,8 +424,13 @@ mergeInto(LibraryManager.library, {
   // negative timeout: no time limit, no timer at all).
   qz_web_wait__deps: ['$QZ'],
   qz_web_wait: function(timeoutMs) {
-    if (QZ.queue.length) return;
+    // Called again when the program resumes; handleSleep then finishes the
+    // resumption, so every call must go through it.
     return Asyncify.handleSleep(function(wakeUp) {
+      if (QZ.queue.length || timeoutMs == 0) {
+        wakeUp(); // nothing to wait for: no sleep at all
+        return;
+      }
       QZ.wake = function() {
         Module['qzWakes'] = (Module['qzWakes'] || 0) + 1;
         wakeUp();
