@@ -1,7 +1,8 @@
 // Fonts on Linux and in the browser: the face file for a name comes from
 // the platform's font lookup (fontfiles.h), and FreeType renders its Latin-1
 // glyphs at a cell height and average width as the one-bit shapes that
-// FontFace draws.
+// FontFace draws. Rendered faces are remembered in the user's cache folder,
+// so a later run with the same font files draws without rendering again.
 #include "platform/font.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/fontfiles.h"
+#include "platform/usercache.h"
 
 namespace {
 
@@ -53,6 +55,140 @@ bool IsGeneric(const std::string &family) {
 
 // A face file that was found.
 using Resolved = FontFile;
+
+// A prepared face: file, face index, cell height and average width.
+using FontKey = std::tuple<std::string, int, int, int>;
+
+// The remembered faces, a binary file in the cache folder (all numbers
+// little-endian):
+//   "QZFACES1", the payload's size (u64) and its FNV-1a digest (u64);
+//   payload: this program's file size (u64) and modification time (i64),
+//   FreeType's version (3 x i32), the number of faces (u32), then per face
+//   its file, index, cell height and width, the file's state when it was
+//   rendered (exists u8, mtime i64, size u64), the family, ascent, descent,
+//   average width, horizontal scale (f64 bits), 256 glyphs (advance,
+//   first run, run count) and the runs (count u32, then dy, x0, x1 as i16).
+// A face counts only while this program, FreeType and the font file are the
+// ones that rendered it; the digest catches a damaged file, which is then set
+// aside as a whole.
+constexpr char kFacesMagic[8] = {'Q', 'Z', 'F', 'A', 'C', 'E', 'S', '1'};
+constexpr const char *kFacesName = "faces";
+constexpr std::size_t kFacesMaxBytes = 32u << 20;
+constexpr std::uint32_t kMaxRememberedFaces = 32;
+constexpr std::uint32_t kMaxStringBytes = 4096;
+constexpr int kMaxMetric = 8192; // pixels; far beyond any real cell or advance
+
+std::uint64_t Digest(const char *data, std::size_t n) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return h;
+}
+
+class ByteWriter {
+public:
+    void Bytes(const void *p, std::size_t n) { m_out.append(static_cast<const char *>(p), n); }
+    void U64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i)
+            m_out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            m_out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+    void U16(std::uint16_t v) {
+        m_out.push_back(static_cast<char>(v & 0xFF));
+        m_out.push_back(static_cast<char>(v >> 8));
+    }
+    void U8(std::uint8_t v) { m_out.push_back(static_cast<char>(v)); }
+    void I64(std::int64_t v) { U64(static_cast<std::uint64_t>(v)); }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U64(bits);
+    }
+    void Str(const std::string &s) {
+        U32(static_cast<std::uint32_t>(s.size()));
+        Bytes(s.data(), s.size());
+    }
+    std::string &Out() { return m_out; }
+
+private:
+    std::string m_out;
+};
+
+// Reads what ByteWriter wrote; past the end, every read fails and Ok() is
+// false from then on.
+class ByteReader {
+public:
+    ByteReader(const char *data, std::size_t size) : m_p(data), m_end(data + size) {}
+    bool Ok() const { return m_bOk; }
+    bool AtEnd() const { return m_p == m_end; }
+    std::size_t Remaining() const { return static_cast<std::size_t>(m_end - m_p); }
+    std::uint64_t U64() { return Unsigned(8); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Unsigned(4)); }
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Unsigned(2)); }
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Unsigned(1)); }
+    std::int64_t I64() { return static_cast<std::int64_t>(U64()); }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    double F64() {
+        std::uint64_t bits = U64();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    std::string Str() {
+        std::uint32_t n = U32();
+        if (n > kMaxStringBytes || !Take(n))
+            return Fail(), std::string();
+        return std::string(m_p - n, n);
+    }
+    void Fail() { m_bOk = false; }
+
+private:
+    bool Take(std::size_t n) {
+        if (!m_bOk || static_cast<std::size_t>(m_end - m_p) < n) {
+            m_bOk = false;
+            return false;
+        }
+        m_p += n;
+        return true;
+    }
+    std::uint64_t Unsigned(int n) {
+        if (!Take(static_cast<std::size_t>(n)))
+            return 0;
+        std::uint64_t v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(m_p[i - n]);
+        return v;
+    }
+
+    const char *m_p;
+    const char *m_end;
+    bool m_bOk = true;
+};
+
+void WriteStamp(ByteWriter &w, const FileStamp &s) {
+    w.U8(s.exists ? 1 : 0);
+    w.I64(s.mtimeNs);
+    w.U64(s.size);
+}
+
+FileStamp ReadStamp(ByteReader &r) {
+    FileStamp s;
+    std::uint8_t exists = r.U8();
+    if (exists > 1)
+        r.Fail();
+    s.exists = exists == 1;
+    s.mtimeNs = r.I64();
+    s.size = r.U64();
+    return s;
+}
+
+bool InRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 } // namespace
 
@@ -85,6 +221,21 @@ private:
     std::shared_ptr<const FontFace> Build(FT_Face face, const Resolved &r, int nHeight, int nWidth);
     void ReportNoFont();
 
+    // Faces rendered in earlier runs (see kFacesMagic).
+    struct RememberedFace {
+        FileStamp stamp; // the font file's state when it was rendered
+        std::shared_ptr<const FontFace> font;
+        bool used = false; // by this run
+    };
+    void LoadRemembered();
+    bool ParseRemembered(const std::string &data);
+    void SaveRemembered();
+    std::shared_ptr<const FontFace> Remembered(const FontKey &key);
+    bool RenderedBefore(const Resolved &r);
+    const FileStamp &StampOfFont(const std::string &file);
+    static void WriteFace(ByteWriter &w, const FontFace &font);
+    static std::shared_ptr<FontFace> ReadFace(ByteReader &r);
+
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
     bool m_bFreeType = false;
@@ -92,7 +243,13 @@ private:
     bool m_bReported = false;
     std::map<std::tuple<std::string, int, bool>, std::optional<Resolved>> m_resolved;
     std::map<std::pair<std::string, int>, FT_Face> m_faces;
-    std::map<std::tuple<std::string, int, int, int>, std::shared_ptr<const FontFace>> m_fonts;
+    std::map<FontKey, std::shared_ptr<const FontFace>> m_fonts;
+
+    bool m_bMemoryLoaded = false;
+    std::optional<std::string> m_memoryPath; // none: faces are not remembered
+    std::string m_memoryHeader;              // program and FreeType of this run
+    std::map<FontKey, RememberedFace> m_remembered;
+    std::map<std::string, FileStamp> m_fontStamps; // font files' states, looked at once
 };
 
 std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int nHeight, int nWidth,
@@ -105,18 +262,200 @@ std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int n
     }
     if (nWidth < 0)
         nWidth = -nWidth;
-    auto key = std::make_tuple(r->file, r->index, nHeight, nWidth);
+    FontKey key = std::make_tuple(r->file, r->index, nHeight, nWidth);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
         return it->second;
-    FT_Face face = Open(*r);
-    std::shared_ptr<const FontFace> font = face ? Build(face, *r, nHeight, nWidth) : nullptr;
+    std::shared_ptr<const FontFace> font = Remembered(key);
     if (!font) {
-        ReportNoFont();
-        return nullptr;
+        FT_Face face = Open(*r);
+        font = face ? Build(face, *r, nHeight, nWidth) : nullptr;
+        if (!font) {
+            ReportNoFont();
+            return nullptr;
+        }
+        if (m_memoryPath) {
+            m_remembered[key] = RememberedFace{StampOfFont(r->file), font, true};
+            SaveRemembered();
+        }
     }
     m_fonts.emplace(key, font);
     return font;
+}
+
+const FileStamp &FontRegistry::StampOfFont(const std::string &file) {
+    auto it = m_fontStamps.find(file);
+    if (it == m_fontStamps.end())
+        it = m_fontStamps.emplace(file, StampOf(file)).first;
+    return it->second;
+}
+
+// Reads the remembered faces once. They are used only by this program with
+// this FreeType: a rebuilt program or another FreeType may draw differently.
+void FontRegistry::LoadRemembered() {
+    if (m_bMemoryLoaded)
+        return;
+    m_bMemoryLoaded = true;
+    FileStamp program = StampOf("/proc/self/exe");
+    if (!m_bFreeType || !program.exists)
+        return;
+    m_memoryPath = UserCacheFile(kFacesName);
+    if (!m_memoryPath)
+        return;
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(m_library, &major, &minor, &patch);
+    ByteWriter header;
+    header.U64(program.size);
+    header.I64(program.mtimeNs);
+    header.I32(major);
+    header.I32(minor);
+    header.I32(patch);
+    m_memoryHeader = header.Out();
+    std::optional<std::string> data = ReadWholeFile(*m_memoryPath, kFacesMaxBytes);
+    if (data && !ParseRemembered(*data))
+        m_remembered.clear();
+}
+
+bool FontRegistry::ParseRemembered(const std::string &data) {
+    ByteReader outer(data.data(), data.size());
+    char magic[sizeof kFacesMagic];
+    for (char &c : magic)
+        c = static_cast<char>(outer.U8());
+    std::uint64_t size = outer.U64();
+    std::uint64_t digest = outer.U64();
+    std::size_t start = sizeof kFacesMagic + 16;
+    if (!outer.Ok() || std::memcmp(magic, kFacesMagic, sizeof magic) != 0 ||
+        size != data.size() - start || Digest(data.data() + start, size) != digest)
+        return false;
+    const char *payload = data.data() + start;
+    if (size < m_memoryHeader.size() ||
+        std::memcmp(payload, m_memoryHeader.data(), m_memoryHeader.size()) != 0)
+        return false; // another program or FreeType rendered these
+    ByteReader r(payload + m_memoryHeader.size(), size - m_memoryHeader.size());
+    std::uint32_t count = r.U32();
+    if (count > kMaxRememberedFaces)
+        return false;
+    for (std::uint32_t i = 0; i < count && r.Ok(); ++i) {
+        std::string file = r.Str();
+        int index = r.I32(), height = r.I32(), width = r.I32();
+        FileStamp stamp = ReadStamp(r);
+        std::shared_ptr<FontFace> font = ReadFace(r);
+        if (!font)
+            return false;
+        font->m_strFile = file;
+        m_remembered[std::make_tuple(file, index, height, width)] = RememberedFace{stamp, font};
+    }
+    return r.Ok() && r.AtEnd();
+}
+
+void FontRegistry::WriteFace(ByteWriter &w, const FontFace &font) {
+    w.Str(font.m_strFamily);
+    w.I32(font.m_nAscent);
+    w.I32(font.m_nDescent);
+    w.I32(font.m_nAvgWidth);
+    w.F64(font.m_dScaleX);
+    for (const FontFace::Glyph &g : font.m_glyphs) {
+        w.I32(g.advance);
+        w.U32(g.firstSpan);
+        w.U32(g.spanCount);
+    }
+    w.U32(static_cast<std::uint32_t>(font.m_spans.size()));
+    for (const FontFace::Span &s : font.m_spans) {
+        w.U16(static_cast<std::uint16_t>(s.dy));
+        w.U16(static_cast<std::uint16_t>(s.x0));
+        w.U16(static_cast<std::uint16_t>(s.x1));
+    }
+}
+
+// A face as WriteFace wrote it, with every number checked against what
+// rendering can give; null otherwise.
+std::shared_ptr<FontFace> FontRegistry::ReadFace(ByteReader &r) {
+    std::shared_ptr<FontFace> font(new FontFace);
+    font->m_strFamily = r.Str();
+    font->m_nAscent = r.I32();
+    font->m_nDescent = r.I32();
+    font->m_nAvgWidth = r.I32();
+    font->m_dScaleX = r.F64();
+    if (!InRange(font->m_nAscent, 0, kMaxMetric) || !InRange(font->m_nDescent, 0, kMaxMetric) ||
+        !InRange(font->m_nAvgWidth, 0, kMaxMetric) || !std::isfinite(font->m_dScaleX) ||
+        font->m_dScaleX <= 0)
+        return nullptr;
+    for (FontFace::Glyph &g : font->m_glyphs) {
+        g.advance = r.I32();
+        g.firstSpan = r.U32();
+        g.spanCount = r.U32();
+        if (!InRange(g.advance, -kMaxMetric, kMaxMetric))
+            return nullptr;
+    }
+    std::uint32_t spans = r.U32();
+    if (!r.Ok() || spans > r.Remaining() / 6)
+        return nullptr;
+    for (const FontFace::Glyph &g : font->m_glyphs)
+        if (g.firstSpan > spans || g.spanCount > spans - g.firstSpan)
+            return nullptr;
+    font->m_spans.resize(spans);
+    for (FontFace::Span &s : font->m_spans) {
+        s.dy = static_cast<std::int16_t>(r.U16());
+        s.x0 = static_cast<std::int16_t>(r.U16());
+        s.x1 = static_cast<std::int16_t>(r.U16());
+    }
+    return r.Ok() ? font : nullptr;
+}
+
+// Writes every remembered face, this run's first, through a replacing write.
+void FontRegistry::SaveRemembered() {
+    std::vector<const std::pair<const FontKey, RememberedFace> *> faces;
+    for (const auto &entry : m_remembered)
+        if (entry.second.used)
+            faces.push_back(&entry);
+    for (const auto &entry : m_remembered)
+        if (!entry.second.used)
+            faces.push_back(&entry);
+    if (faces.size() > kMaxRememberedFaces)
+        faces.resize(kMaxRememberedFaces);
+    ByteWriter payload;
+    payload.Bytes(m_memoryHeader.data(), m_memoryHeader.size());
+    payload.U32(static_cast<std::uint32_t>(faces.size()));
+    for (const auto *entry : faces) {
+        const auto &[file, index, height, width] = entry->first;
+        payload.Str(file);
+        payload.I32(index);
+        payload.I32(height);
+        payload.I32(width);
+        WriteStamp(payload, entry->second.stamp);
+        WriteFace(payload, *entry->second.font);
+    }
+    ByteWriter out;
+    out.Bytes(kFacesMagic, sizeof kFacesMagic);
+    out.U64(payload.Out().size());
+    out.U64(Digest(payload.Out().data(), payload.Out().size()));
+    out.Bytes(payload.Out().data(), payload.Out().size());
+    ReplaceFile(*m_memoryPath, out.Out());
+}
+
+// The face rendered in an earlier run, if its font file is still as it was.
+std::shared_ptr<const FontFace> FontRegistry::Remembered(const FontKey &key) {
+    LoadRemembered();
+    auto it = m_remembered.find(key);
+    if (it == m_remembered.end())
+        return nullptr;
+    if (!(it->second.stamp == StampOfFont(std::get<0>(key)))) {
+        m_remembered.erase(it);
+        return nullptr;
+    }
+    it->second.used = true;
+    return it->second.font;
+}
+
+// Whether a face of this file was rendered before and the file is unchanged:
+// then FreeType can use it without being asked again.
+bool FontRegistry::RenderedBefore(const Resolved &r) {
+    LoadRemembered();
+    for (const auto &[key, face] : m_remembered)
+        if (std::get<0>(key) == r.file && std::get<1>(key) == r.index &&
+            face.stamp == StampOfFont(r.file))
+            return true;
+    return false;
 }
 
 void FontRegistry::ReportNoFont() {
@@ -153,7 +492,7 @@ std::optional<Resolved> FontRegistry::Resolve(const char *faceName, int nWeight,
 std::optional<Resolved> FontRegistry::Match(const std::string &family, bool strict, int nWeight,
                                             bool bItalic) {
     std::optional<Resolved> r = MatchFontFile(family, strict, nWeight, bItalic);
-    if (r && !Open(*r))
+    if (r && !RenderedBefore(*r) && !Open(*r))
         r.reset();
     return r;
 }

@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 std::optional<std::string> UserCacheFile(const char *name) {
     const char *xdg = std::getenv("XDG_CACHE_HOME");
@@ -58,10 +57,25 @@ std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t ma
     return data;
 }
 
+namespace {
+
+// Creates every missing folder on the way to `dir`.
+bool MakeFolders(const std::string &dir) {
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        std::string part = dir.substr(0, slash);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+} // namespace
+
 bool ReplaceFile(const std::string &path, const std::string &data) {
-    std::error_code ec;
-    std::filesystem::path target(path);
-    std::filesystem::create_directories(target.parent_path(), ec);
+    std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+        return false;
     // A name of its own per process, so two programs writing at once do not
     // mix their contents.
     std::string temp = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
@@ -70,10 +84,7 @@ bool ReplaceFile(const std::string &path, const std::string &data) {
         return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        std::filesystem::rename(temp, target, ec);
-        ok = !ec;
-    }
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
         std::remove(temp.c_str());
     return ok;

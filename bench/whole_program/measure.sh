@@ -42,7 +42,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # A private X server; it picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# It keeps its state when the last client leaves, so every launch meets the
+# same server.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 DISPLAY=":$(cat "$work/display")"
@@ -63,7 +65,7 @@ runs=${FIRST_FRAME_RUNS:-10}
 cd "$work"
 : >"$work/watch"
 for n in $(seq "$runs"); do
-    line=$("$watch" -- "$exe" 2>>"$work/stderr")
+    line=$("$watch" -- "$exe" 2>>"$work/stderr") || line="failed (see standard error)"
     echo "$line" >>"$work/watch"
     printf '  launch %2d: %s\n' "$n" "$line" >>"$work/launches"
     rm -f "$work/quarzel.ini"

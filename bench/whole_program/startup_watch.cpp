@@ -100,7 +100,11 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    Display *dpy = XOpenDisplay(nullptr);
+    // An X server resets when its last client leaves and refuses connections
+    // meanwhile; try for a while.
+    Display *dpy = nullptr;
+    for (int attempt = 0; attempt < 100 && !(dpy = XOpenDisplay(nullptr)); ++attempt)
+        usleep(20000);
     if (!dpy) {
         std::fprintf(stderr, "startup_watch: cannot open display '%s'\n",
                      std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");

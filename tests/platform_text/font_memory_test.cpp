@@ -1,4 +1,4 @@
-// Remembered font lookups across runs of a program: each run is a process of
+// Remembered font lookups and rendered faces across runs of a program: each run is a process of
 // its own (font_probe) with a private fontconfig configuration, font folder
 // and cache folder, so installing and removing fonts between runs is real.
 // fontconfig announces every configuration file it loads (FC_DEBUG=1024),
@@ -150,46 +150,81 @@ TEST_F(FontMemoryTest, ARememberedFontFileThatHasGoneIsReplacedOrReported) {
         << none.output;
 }
 
-// Whatever the remembered file holds, the run finds the right font and writes
-// a sound memory for the next one.
-TEST_F(FontMemoryTest, ADamagedMemoryIsSetAsideAndWrittenAgain) {
+TEST_F(FontMemoryTest, AFontFileChangedInPlaceIsRenderedAgain) {
+    Install(kSerif);
+    Launch first = Start();
+    ASSERT_EQ(first.family, "Liberation Serif");
+    // Other glyphs under the same name: the remembered shapes no longer
+    // belong to the file.
+    fs::copy_file(kSystemFonts / kMono, m_root / "fonts" / kSerif,
+                  fs::copy_options::overwrite_existing);
+    Launch changed = Start();
+    EXPECT_NE(changed.digest, first.digest) << changed.output;
+}
+
+std::string Contents(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whatever the remembered files hold, the run finds the right font, draws
+// the same glyphs as a run without memory and leaves a sound memory for the
+// next run.
+TEST_F(FontMemoryTest, DamagedMemoryIsSetAsideAndWrittenAgain) {
     Install(kSerif);
     Install(kMono);
     Launch fresh = Start();
     ASSERT_EQ(fresh.family, "Liberation Serif");
-    std::ifstream in(Memory(), std::ios::binary);
-    std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::size_t answer = good.find("\nanswer\t");
+    const fs::path answers = Memory(), faces = m_root / "cache" / "quarzel" / "faces";
+    const std::string goodAnswers = Contents(answers), goodFaces = Contents(faces);
+    std::size_t answer = goodAnswers.find("\nanswer\t");
     ASSERT_NE(answer, std::string::npos);
+    ASSERT_GT(goodFaces.size(), 1000u);
+    auto flipped = [&](std::size_t at) {
+        std::string s = goodFaces;
+        s[at] = static_cast<char>(s[at] ^ 0x01);
+        return s;
+    };
 
     struct Damage {
         const char *name;
+        fs::path file;
         std::string contents;
     };
     const Damage damages[] = {
-        {"empty", ""},
-        {"cut in the middle", good.substr(0, good.size() / 2)},
-        {"last line cut", good.substr(0, good.size() - 3)},
-        {"not ours", "\x7f"
-                     "ELF binary junk\n\n\n"},
-        {"another format version", "quarzel fontconfig answers 99" + good.substr(good.find('\n'))},
-        {"answer pointing nowhere",
-         good.substr(0, answer + 1) +
+        {"answers empty", answers, ""},
+        {"answers cut in the middle", answers, goodAnswers.substr(0, goodAnswers.size() / 2)},
+        {"answers' last line cut", answers, goodAnswers.substr(0, goodAnswers.size() - 3)},
+        {"answers not ours", answers,
+         "\x7f"
+         "ELF binary junk\n\n\n"},
+        {"answers of another format version", answers,
+         "quarzel fontconfig answers 99" + goodAnswers.substr(goodAnswers.find('\n'))},
+        {"answer pointing nowhere", answers,
+         goodAnswers.substr(0, answer + 1) +
              "answer\tTimes New Roman\t1\t400\t0\t1\t/nonexistent/font.ttf\t0\tLiberation Serif\n"},
-        {"bad number", good.substr(0, answer + 1) +
-                           "answer\tTimes New Roman\t1\tfour hundred\t0\t1\t/x.ttf\t0\tX\n"},
+        {"answer with a bad number", answers,
+         goodAnswers.substr(0, answer + 1) +
+             "answer\tTimes New Roman\t1\tfour hundred\t0\t1\t/x.ttf\t0\tX\n"},
+        {"faces empty", faces, ""},
+        {"faces cut in the middle", faces, goodFaces.substr(0, goodFaces.size() / 2)},
+        {"faces' digest changed", faces, flipped(20)},
+        {"faces' first glyph numbers changed", faces, flipped(200)},
+        {"faces' last glyph run changed", faces, flipped(goodFaces.size() - 2)},
     };
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.name);
         {
-            std::ofstream out(Memory(), std::ios::binary | std::ios::trunc);
+            std::ofstream out(d.file, std::ios::binary | std::ios::trunc);
             out << d.contents;
         }
         Launch run = Start();
         EXPECT_EQ(run.family, "Liberation Serif") << run.output;
         EXPECT_EQ(run.digest, fresh.digest);
-        EXPECT_FALSE(Start().askedFontconfig);
+        Launch next = Start();
+        EXPECT_FALSE(next.askedFontconfig);
+        EXPECT_EQ(next.digest, fresh.digest);
+        EXPECT_EQ(Contents(faces), goodFaces);
     }
 }
 
