@@ -118,6 +118,7 @@ void SdlHost::Shutdown() {
     if (m_pWindow)
         SDL_DestroyWindow(m_pWindow);
     m_pWindow = nullptr;
+    X11Unwatch();
     if (m_bStarted)
         SDL_Quit();
     m_bStarted = false;
@@ -145,8 +146,9 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         m_nWindowScale = WindowScale(usable.w, usable.h);
     std::string title = Latin1ToUtf8(window.title);
-    m_pWindow = SDL_CreateWindow(title.c_str(), window.left, window.top, LOGICAL_WIDTH * m_nWindowScale,
-                                 LOGICAL_HEIGHT * m_nWindowScale, SDL_WINDOW_HIDDEN);
+    m_pWindow =
+        SDL_CreateWindow(title.c_str(), window.left, window.top, LOGICAL_WIDTH * m_nWindowScale,
+                         LOGICAL_HEIGHT * m_nWindowScale, SDL_WINDOW_HIDDEN);
     if (!m_pWindow) {
         std::fprintf(stderr, "quarzel: cannot create the window: %s\n", SDL_GetError());
         return false;
@@ -154,6 +156,13 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     m_nDisplayFd = X11ConnectionFd(m_pWindow);
     if (m_nDisplayFd >= 0)
         X11EndWhenConnectionLost();
+    X11WatchWindow(m_pWindow);
+    m_bWindowGone = false;
+    // A click that activates the window counts as well, as on the desktop
+    // the game was designed for: the first click on the menu bar of an
+    // inactive window opens the menu. A click into the client area only
+    // activates, as the game does nothing with clicks.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (window.icon && window.icon->Width() > 0 && window.icon->Height() > 0) {
         const Surface &icon = *window.icon;
         SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32,
@@ -201,6 +210,8 @@ void SdlHost::DestroyWindow() {
     m_pWindow = nullptr;
     m_nDisplayFd = -1;
     m_bShown = false;
+    m_bFullscreen = m_bOwnFullscreen = false;
+    X11Settle();
 }
 
 void SdlHost::SetMenuBar(const MenuBar *menu) {
@@ -233,7 +244,7 @@ void SdlHost::RefreshPlacement() {
 }
 
 void SdlHost::Present() {
-    if (!m_pWindow || !m_bShown) {
+    if (!m_pWindow || !m_bShown || m_bWindowGone) {
         m_surface.TakeDamage();
         return;
     }
@@ -328,6 +339,7 @@ std::optional<Event> SdlHost::PollEvent() {
     SDL_Event ev;
     while (m_queue.empty() && m_bStarted && SDL_PollEvent(&ev))
         Translate(ev);
+    CheckWindowGone(false);
     if (m_queue.empty())
         return std::nullopt;
     Event out = m_queue.front();
@@ -343,7 +355,23 @@ bool SdlHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     SDL_Event ev;
     if (NextSdlEvent(&ev, TimeoutUntil(deadlineMs)))
         Translate(ev);
+    CheckWindowGone(false);
     return true;
+}
+
+// When another client destroys the window, the program ends as the close box
+// ends it. Requests SDL still makes on the window fail, and the X error
+// handler notes it; an unmapped window is also asked after, in case no
+// request failed yet.
+void SdlHost::CheckWindowGone(bool ask) {
+    if (m_bWindowGone || !m_pWindow || !X11WindowGone(ask))
+        return;
+    m_bWindowGone = true;
+    m_bAltPending = false;
+    m_menu->Cancel();
+    if (m_pBox)
+        m_pBox->Dismiss();
+    Queue(Event{EventKind::Close});
 }
 
 int SdlHost::TimeoutUntil(std::optional<std::uint64_t> deadlineMs) {
@@ -433,11 +461,42 @@ void SdlHost::OnKeyUp(const SDL_KeyboardEvent &key) {
     }
 }
 
+// Full screen shows the game at the largest whole scale on black. A window
+// manager that supports it is asked through SDL. Without one (a bare X
+// server, a kiosk) nothing would change but SDL's idea of the window's
+// size, so the window covers the screen by itself: moved to the screen's
+// corner and sized to it, then put back where and as large as it was.
 void SdlHost::ToggleFullscreen() {
-    if (!m_pWindow)
+    if (!m_pWindow || m_bWindowGone)
         return;
-    m_bFullscreen = !m_bFullscreen;
-    SDL_SetWindowFullscreen(m_pWindow, m_bFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (m_bFullscreen) {
+        if (m_bOwnFullscreen) {
+            SDL_SetWindowSize(m_pWindow, m_windowed.w, m_windowed.h);
+            SDL_SetWindowPosition(m_pWindow, m_windowed.x, m_windowed.y);
+        } else {
+            SDL_SetWindowFullscreen(m_pWindow, 0);
+        }
+        m_bFullscreen = m_bOwnFullscreen = false;
+        RefreshPlacement();
+        return;
+    }
+    if (X11WindowManagerDoesFullscreen(m_pWindow)) {
+        if (SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return; // refused: the window stays as it is
+        m_bFullscreen = true;
+        RefreshPlacement();
+        return;
+    }
+    SDL_Rect screen;
+    int display = SDL_GetWindowDisplayIndex(m_pWindow);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) != 0)
+        return;
+    SDL_GetWindowPosition(m_pWindow, &m_windowed.x, &m_windowed.y);
+    SDL_GetWindowSize(m_pWindow, &m_windowed.w, &m_windowed.h);
+    SDL_SetWindowPosition(m_pWindow, screen.x, screen.y);
+    SDL_SetWindowSize(m_pWindow, screen.w, screen.h);
+    SDL_RaiseWindow(m_pWindow);
+    m_bFullscreen = m_bOwnFullscreen = true;
     RefreshPlacement();
 }
 
@@ -453,6 +512,9 @@ void SdlHost::OnWindowEvent(const SDL_WindowEvent &ev) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         m_bFullRedraw = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        CheckWindowGone(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
@@ -560,6 +622,7 @@ void SdlHost::TranslateForBox(const SDL_Event &ev) {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             ev.window.event == SDL_WINDOWEVENT_RESIZED)
             OnWindowEvent(ev.window);
@@ -635,11 +698,13 @@ int SdlHost::MessageBox(const char *text, const char *caption, unsigned style, b
         SDL_Event ev;
         while (!box.Done() && SDL_PollEvent(&ev))
             TranslateForBox(ev);
+        CheckWindowGone(false);
         if (box.Done())
             break;
         int timeout = TimeoutUntil(NextTimerDue());
         if (timeout != 0 && NextSdlEvent(&ev, timeout))
             TranslateForBox(ev);
+        CheckWindowGone(false);
     }
     m_pBox = outer;
     DamageLogical(box.Rect());

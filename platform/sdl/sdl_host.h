@@ -63,6 +63,7 @@ private:
     void Queue(const Event &ev);
     bool MenuKeyFor(SDL_Keycode sym, MenuKey *out) const;
     void ToggleFullscreen();
+    void CheckWindowGone(bool ask);
     void RefreshPlacement();
     void DamageLogical(const CRect &rc) { m_damage.push_back(rc); }
     void LoadFonts();
@@ -75,6 +76,9 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_bShown = false;
     bool m_bFullscreen = false;
+    bool m_bOwnFullscreen = false;   // full screen by moving and sizing the window
+    SDL_Rect m_windowed{0, 0, 0, 0}; // where the window was before that
+    bool m_bWindowGone = false;      // destroyed by another client
     int m_nWindowScale = 1;
     Placement m_placement;
     int m_nTargetW = 0, m_nTargetH = 0; // window surface size the placement is for

@@ -1,7 +1,8 @@
 // What the SDL host takes from X11 directly: the display connection's file
-// descriptor, to wait on, and the handler for a lost connection. Kept apart
-// because Xlib's headers define names (Time, Status, None) that clash with the
-// platform's.
+// descriptor, to wait on; the handler for a lost connection; whether a
+// window manager will show a window full screen; and the end of the window
+// when another client destroys it. Kept apart because Xlib's headers define
+// names (Time, Status, None) that clash with the platform's.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -13,3 +14,25 @@ int X11ConnectionFd(SDL_Window *window);
 // From now on, a broken X connection (the server killed or gone) ends the
 // program at once with one line on standard error and exit code 1.
 void X11EndWhenConnectionLost();
+
+// False when `window` is on X11 and no window manager that supports full
+// screen windows runs (a bare X server, a kiosk): asking for full screen
+// would then change nothing but SDL's idea of the window's size. True
+// otherwise, also off X11.
+bool X11WindowManagerDoesFullscreen(SDL_Window *window);
+
+// Watches `window`'s X resource. Once another client destroys it, the
+// requests still made on it fail with BadWindow or BadDrawable, which
+// Xlib's default handler reports by ending the process with exit code 1;
+// such errors about this window are taken as its end instead. Every other
+// error goes to the handler that was installed before. No effect off X11.
+void X11WatchWindow(SDL_Window *window);
+// True once the watched window is known to be gone. With `check`, asks the
+// X server first (one round trip).
+bool X11WindowGone(bool check = false);
+// Waits until the X server has handled every request sent so far, so that
+// errors about a destroyed window arrive while they are still expected.
+void X11Settle();
+// Settles, then stops watching and puts the previous error handler back;
+// before the display connection closes.
+void X11Unwatch();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "game_process.h"
 #include "platform/cmenu.h"
 #include "platform/font.h"
+#include "platform/gdi.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_menu.h"
 #include "xsession.h"
@@ -27,6 +30,10 @@ constexpr std::uint32_t PADDLE_CYAN = 0x00FFFF;
 constexpr int FIELD_LEFT = 32;   // right edge of the left wall, client x
 constexpr int FIELD_RIGHT = 418; // left edge of the right wall
 constexpr int PADDLE_ROW = 380 + 8;
+constexpr std::uint32_t PANEL_BLUE = 0x4000FF; // the panel's labels and numbers
+constexpr int PANEL_LEFT = 450;
+constexpr int PANEL_WIDTH = CLIENT_WIDTH - PANEL_LEFT; // as much of it as the window shows
+constexpr int LABEL_ROWS[] = {80, 146, 212};           // y of the three labels, 22 high
 
 // The menu bar as the host lays it out and draws it, for coordinates and
 // for the expected picture.
@@ -131,6 +138,31 @@ bool HasColour(const Image &img, std::uint32_t colour) {
     return false;
 }
 
+// A 22-pixel row of the visible status panel as the game draws it: white,
+// with `text` at (455, y) in the panel's font and colour.
+Image PanelRow(int y, const char *text) {
+    Surface s(600, 450);
+    s.Fill(CRect(PANEL_LEFT, 0, 600, 450), RGB(255, 255, 255));
+    DCState state;
+    state.pTarget = &s;
+    CDC dc(&state);
+    CFont font;
+    font.CreateFont(22, 14, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 0, "TmsRmn");
+    dc.SelectObject(&font);
+    dc.SetTextColor(RGB(64, 0, 255));
+    dc.TextOut(455, y, text, static_cast<int>(std::strlen(text)));
+    Image img;
+    img.width = PANEL_WIDTH;
+    img.height = 22;
+    for (int j = 0; j < img.height; ++j)
+        for (int i = 0; i < img.width; ++i) {
+            COLORREF c = s.GetPixel(PANEL_LEFT + i, y + j);
+            img.pixels.push_back(static_cast<std::uint32_t>(GetRValue(c)) << 16 |
+                                 GetGValue(c) << 8 | GetBValue(c));
+        }
+    return img;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -188,6 +220,73 @@ protected:
         g.MoveToClient(225, 300);
         ASSERT_TRUE(WaitUntil([&] { return PaddleLeft(g) != -1 && !ItemShown(g, m, 0, 0, 0); }))
             << "no new game";
+    }
+
+    // Chooses a language from Options, Language: item 0 English, 1 German.
+    void ChooseLanguage(GameProcess &g, MenuModel &m, int item) {
+        OpenMenu(g, m, 1);
+        Point language = m.PopupItem(1, 0, 0);
+        g.MoveTo(language.x, language.y);
+        ASSERT_TRUE(WaitUntil([&] { return ItemShown(g, m, 1, 1, item, 0); }))
+            << "the Language sub-popup did not open";
+        Point choice = m.PopupItem(1, 1, item, 0);
+        g.ClickAt(choice.x, choice.y);
+        g.MoveToClient(225, 300);
+    }
+
+    // Chooses Continue from the Game menu.
+    void ContinueByMenu(GameProcess &g, MenuModel &m) {
+        OpenMenu(g, m, 0);
+        Point item = m.PopupItem(0, 0, 1);
+        g.ClickAt(item.x, item.y);
+        g.MoveToClient(225, 300);
+    }
+
+    // F11 or Alt+Enter: the window covers the 1280 x 1024 screen and shows
+    // the picture twice over, centred on black; the same key brings the
+    // window back, whole and where it was.
+    void ExpectFullScreenAndBack(GameProcess &g, const Image &windowed, const char *keys) {
+        SCOPED_TRACE(keys);
+        int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+        ASSERT_TRUE(s_x->Geometry(g.Win(), &x0, &y0, &w0, &h0));
+        g.Key(keys);
+        int x = 0, y = 0, w = 0, h = 0;
+        for (int t = 0; t < 50 && w != 1280; ++t) {
+            Pause(50);
+            s_x->Geometry(g.Win(), &x, &y, &w, &h);
+        }
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 1024);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        Pause(300);
+        const int ox = (1280 - 2 * LOGICAL_WIDTH) / 2, oy = (1024 - 2 * LOGICAL_HEIGHT) / 2;
+        Image screen = s_x->Shot(0, 0, 1280, 1024);
+        EXPECT_EQ(screen.At(ox - 1, 500), BLACK);
+        EXPECT_EQ(screen.At(600, oy - 1), BLACK);
+        Image halved;
+        halved.width = LOGICAL_WIDTH;
+        halved.height = LOGICAL_HEIGHT;
+        bool blocks = true;
+        for (int j = 0; j < LOGICAL_HEIGHT; ++j)
+            for (int i = 0; i < LOGICAL_WIDTH; ++i) {
+                std::uint32_t p = screen.At(ox + 2 * i, oy + 2 * j);
+                blocks = blocks && screen.At(ox + 2 * i + 1, oy + 2 * j + 1) == p;
+                halved.pixels.push_back(p);
+            }
+        EXPECT_TRUE(blocks) << "not 2 x 2 blocks";
+        EXPECT_EQ(halved, windowed) << "the scaled picture differs from the window's";
+        g.Key(keys);
+        for (int t = 0; t < 50 && w != w0; ++t) {
+            Pause(50);
+            s_x->Geometry(g.Win(), &x, &y, &w, &h);
+        }
+        EXPECT_EQ(w, w0);
+        EXPECT_EQ(h, h0);
+        EXPECT_EQ(x, x0);
+        EXPECT_EQ(y, y0);
+        Pause(200);
+        EXPECT_EQ(g.Shot(), windowed) << "the window did not come back whole";
     }
 
     // True when the play field changes within `ms` (returns as soon as it
@@ -486,44 +585,128 @@ TEST_F(WindowTest, FullScreenKeysScaleTheGameByWholeFactors) {
         s_x->Shot(g->WindowX() - frame[0], g->WindowY() - frame[2],
                   LOGICAL_WIDTH + frame[0] + frame[1], LOGICAL_HEIGHT + frame[2] + frame[3])
             .SavePng(std::string(dir) + "/window-framed.png");
-    for (const char *keys : {"F11", "alt+Return"}) {
-        g->Key(keys);
-        int x = 0, y = 0, w = 0, h = 0;
-        for (int t = 0; t < 50 && w != 1280; ++t) {
-            Pause(50);
-            s_x->Geometry(g->Win(), &x, &y, &w, &h);
+    for (const char *keys : {"F11", "alt+Return"})
+        ExpectFullScreenAndBack(*g, windowed, keys);
+}
+
+// With no window manager (a bare X server, a kiosk) nobody would put the
+// window into full screen: it covers the screen by itself and comes back.
+TEST_F(WindowTest, FullScreenWithoutWindowManagerCoversTheScreenAndComesBack) {
+    s_x->StopWindowManager(); // one an earlier case of this run may have started
+    auto g = Start();
+    Image windowed = g->Shot();
+    for (const char *keys : {"F11", "alt+Return"})
+        ExpectFullScreenAndBack(*g, windowed, keys);
+    // A game runs on in full screen, and the window still comes back whole.
+    MenuModel m("qzlmenu_eng");
+    NewGameByMenu(*g, m);
+    g->Key("F11");
+    Pause(500);
+    g->Key("F11");
+    int x, y, w, h;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return s_x->Geometry(g->Win(), &x, &y, &w, &h) && w == LOGICAL_WIDTH && x == 20; }));
+    EXPECT_EQ(h, LOGICAL_HEIGHT);
+    EXPECT_EQ(y, 15);
+    EXPECT_EQ(g->Shot().Crop(0, 0, LOGICAL_WIDTH, MENU_BAR_HEIGHT), m.Bar());
+    EXPECT_EQ(PanelRow(80, "Score:"), g->Client(PANEL_LEFT, 80, PANEL_WIDTH, 22));
+}
+
+// On the desktop the game was designed for, the click that activates a
+// window also counts: the first click on the menu bar opens the menu. A
+// click into the play field only activates the window.
+TEST_F(WindowTest, FirstClickOnTheMenuBarOfAnInactiveWindowOpensTheMenu) {
+    ASSERT_TRUE(s_x->StartWindowManager()) << s_x->Error();
+    auto g = Start();
+    MenuModel m("qzlmenu_eng");
+    Window other = s_x->OpenOtherWindow();
+    s_x->Activate(other);
+    ASSERT_TRUE(WaitUntil([&] { return s_x->Focused() == other; }));
+    Point game = m.BarItem(0);
+    g->ClickAt(game.x, game.y);
+    EXPECT_TRUE(WaitUntil([&] { return ItemShown(*g, m, 0, 0, 0); }, 2000))
+        << "the first click only activated the window";
+    EXPECT_TRUE(WaitUntil([&] { return s_x->Focused() == g->Win(); }));
+    g->ClickAt(game.x, game.y); // closes the menu again
+    ASSERT_TRUE(WaitUntil([&] { return !ItemShown(*g, m, 0, 0, 0); }));
+
+    s_x->Activate(other);
+    ASSERT_TRUE(WaitUntil([&] { return s_x->Focused() == other; }));
+    Image before = g->Shot();
+    g->ClickAt(200, MENU_BAR_HEIGHT + 200);
+    EXPECT_TRUE(WaitUntil([&] { return s_x->Focused() == g->Win(); }))
+        << "the click did not activate the window";
+    Pause(300);
+    EXPECT_EQ(g->Shot(), before) << "a click into the play field did more than activate";
+    s_x->CloseOtherWindow(other);
+}
+
+// "Game Over" stands inside the play field: a new game, which repaints only
+// the play field, finds nothing of it in the panel.
+TEST_F(WindowTest, GameOverLeavesNothingInThePanelForTheNextGame) {
+    auto g = Start();
+    MenuModel m("qzlmenu_eng");
+    NewGameByMenu(*g, m);
+    Image fresh = g->Client(PANEL_LEFT, 0, PANEL_WIDTH, CLIENT_HEIGHT);
+    // With the paddle at the left wall the three balls are soon lost; the
+    // game is over when the yellow text shows and the field stands still.
+    g->MoveToClient(5, 300);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    bool over = false;
+    while (!over && std::chrono::steady_clock::now() < end)
+        over = HasYellow(g->Client(190, 225, 250, 65)) && !FieldMoves(*g, 400);
+    ASSERT_TRUE(over) << "no game over";
+
+    NewGameByMenu(*g, m);
+    Image panel = g->Client(PANEL_LEFT, 0, PANEL_WIDTH, CLIENT_HEIGHT);
+    int stray = 0;
+    for (std::uint32_t p : panel.pixels)
+        stray += p != WHITE && p != PANEL_BLUE;
+    EXPECT_EQ(stray, 0) << "pixels of neither the panel nor its texts";
+    for (int y : LABEL_ROWS)
+        EXPECT_EQ(panel.Crop(0, y, PANEL_WIDTH, 22), fresh.Crop(0, y, PANEL_WIDTH, 22))
+            << "label at y " << y;
+}
+
+// Labels change language only when the panel is next drawn; after German,
+// Continue, English and such a redraw the label reads "Score:" alone, with
+// nothing of "Spielstand:" beside it.
+TEST_F(WindowTest, ScoreLabelAfterGermanAndEnglishReadsScoreAlone) {
+    auto g = Start();
+    MenuModel english("qzlmenu_eng"), german("qzlmenu_ger");
+    NewGameByMenu(*g, english);
+    auto label = [&] { return g->Client(PANEL_LEFT, 80, PANEL_WIDTH, 22); };
+    ASSERT_EQ(label(), PanelRow(80, "Score:"));
+
+    ChooseLanguage(*g, english, 1);
+    ContinueByMenu(*g, german);
+    ASSERT_TRUE(WaitUntil([&] { return label() == PanelRow(80, "Spielstand:"); }, 8000))
+        << "the game did not draw the German label";
+
+    ChooseLanguage(*g, german, 0);
+    ContinueByMenu(*g, english);
+    EXPECT_TRUE(WaitUntil([&] { return label() == PanelRow(80, "Score:"); }, 8000))
+        << "the label does not read \"Score:\" alone";
+    EXPECT_EQ(g->Client(PANEL_LEFT, 212, PANEL_WIDTH, 22), PanelRow(212, "Balls:"));
+}
+
+// Another client destroying the window (xdotool windowclose) ends the
+// program as the close box does, idle or in a game.
+TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsWithExitCodeZero) {
+    for (bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "in a game" : "idle");
+        auto g = Start();
+        if (playing) {
+            MenuModel m("qzlmenu_eng");
+            NewGameByMenu(*g, m);
         }
-        ASSERT_EQ(w, 1280) << keys;
-        ASSERT_EQ(h, 1024) << keys;
-        Pause(300);
-        // 1280 x 1024 holds the picture twice over, centred.
-        const int ox = (1280 - 2 * LOGICAL_WIDTH) / 2, oy = (1024 - 2 * LOGICAL_HEIGHT) / 2;
-        Image screen = s_x->Shot(0, 0, 1280, 1024);
-        EXPECT_EQ(screen.At(ox - 1, 500), BLACK);
-        EXPECT_EQ(screen.At(600, oy - 1), BLACK);
-        Image halved;
-        halved.width = LOGICAL_WIDTH;
-        halved.height = LOGICAL_HEIGHT;
-        bool blocks = true;
-        for (int j = 0; j < LOGICAL_HEIGHT; ++j)
-            for (int i = 0; i < LOGICAL_WIDTH; ++i) {
-                std::uint32_t p = screen.At(ox + 2 * i, oy + 2 * j);
-                blocks = blocks && screen.At(ox + 2 * i + 1, oy + 2 * j + 1) == p;
-                halved.pixels.push_back(p);
-            }
-        EXPECT_TRUE(blocks) << "not 2 x 2 blocks";
-        EXPECT_EQ(halved, windowed) << "the scaled picture differs from the window's";
-        // The same key brings the window back.
-        g->Key(keys);
-        for (int t = 0; t < 50 && w != LOGICAL_WIDTH; ++t) {
-            Pause(50);
-            s_x->Geometry(g->Win(), &x, &y, &w, &h);
-        }
-        EXPECT_EQ(w, LOGICAL_WIDTH) << keys;
-        EXPECT_EQ(h, LOGICAL_HEIGHT) << keys;
-        Pause(200);
+        RunTool({"xdotool", "windowclose", std::to_string(g->Win())},
+                {"DISPLAY=" + s_x->Display()});
+        auto code = g->WaitForExit(5000);
+        ASSERT_TRUE(code.has_value()) << "still running without its window";
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(g->Stderr(), "");
     }
-    EXPECT_EQ(g->Shot(), windowed);
 }
 
 // The X server going away in the middle of a game ends the game with one line

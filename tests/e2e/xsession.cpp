@@ -129,12 +129,22 @@ bool XSession::StartWindowManager() {
     return false;
 }
 
-void XSession::Stop() {
+void XSession::StopWindowManager() {
     if (m_wmPid > 0) {
         kill(m_wmPid, SIGTERM);
         waitpid(m_wmPid, nullptr, 0);
+        // Its announcement would outlive it and fool the next start.
+        if (m_pDisplay) {
+            XDeleteProperty(m_pDisplay, DefaultRootWindow(m_pDisplay),
+                            XInternAtom(m_pDisplay, "_NET_SUPPORTING_WM_CHECK", False));
+            XSync(m_pDisplay, False);
+        }
     }
     m_wmPid = -1;
+}
+
+void XSession::Stop() {
+    StopWindowManager();
     if (m_pDisplay)
         XCloseDisplay(m_pDisplay);
     m_pDisplay = nullptr;
@@ -252,6 +262,17 @@ void XSession::Focus(Window w) {
     XSync(m_pDisplay, False);
 }
 
+void XSession::Activate(Window w) {
+    RunTool({"xdotool", "windowactivate", "--sync", std::to_string(w)}, {"DISPLAY=" + m_display});
+}
+
+Window XSession::Focused() {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(m_pDisplay, &w, &revert);
+    return w;
+}
+
 void XSession::RequestClose(Window w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -268,6 +289,14 @@ Window XSession::OpenOtherWindow() {
     Window w = XCreateSimpleWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), 800, 600, 200, 100, 0,
                                    0, 0xFFFFFF);
     XStoreName(m_pDisplay, w, "other");
+    // A window manager places it where it asks to be.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = 800;
+    hints.y = 600;
+    hints.width = 200;
+    hints.height = 100;
+    XSetWMNormalHints(m_pDisplay, w, &hints);
     XSelectInput(m_pDisplay, w, StructureNotifyMask);
     XMapWindow(m_pDisplay, w);
     XEvent ev;

@@ -37,6 +37,8 @@ public:
     // Starts a window manager (openbox) on the server, for the cases that need
     // one: maximising and full screen. False when none can be started.
     bool StartWindowManager();
+    // Ends the window manager started here, if any.
+    void StopWindowManager();
     // The top-level window whose name is `title`, if any (also inside a
     // window manager's frame).
     std::optional<Window> FindWindow(const std::string &title);
@@ -48,9 +50,15 @@ public:
     // The window manager's frame round a window: left, right, top, bottom.
     bool FrameExtents(Window w, long extents[4]);
     void Focus(Window w);
+    // Activates a window as a pager or task bar asks the window manager to
+    // (xdotool windowactivate); waits until it is done.
+    void Activate(Window w);
+    // The window that has the keyboard focus.
+    Window Focused();
     // The close box: WM_DELETE_WINDOW, as a window manager sends it.
     void RequestClose(Window w);
-    // A plain window of another client (this one) that takes the focus.
+    // A plain window of another client (this one) at (800, 600), away from
+    // the game's, that takes the focus.
     Window OpenOtherWindow();
     void CloseOtherWindow(Window w);
 
