@@ -1,6 +1,7 @@
 // File operations beyond the standard streams that keep the settings file whole: creating
-// a file without truncating it, flushing a file to the disk and putting one file in place
-// of another in a single step. Each platform has its own implementation of this header.
+// a file without truncating it, flushing a file to the disk, putting one file in place of
+// another in a single step, and a lock between processes that write the same file. Each
+// platform has its own implementation of this header.
 #pragma once
 
 namespace files {
@@ -15,6 +16,19 @@ bool Remove(const char *pszName);
 
 // Puts the written contents of a closed file on the disk; true once they are there.
 bool Flush(const char *pszName);
+
+// While it lives, holds the lock that every process writing pszName takes (waiting for it
+// first), so two instances never rewrite the file at once; without one if it cannot be had.
+class WriteLock {
+public:
+    explicit WriteLock(const char *pszName);
+    ~WriteLock();
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+private:
+    long long m_nHandle = -1; // the platform's handle of what is locked
+};
 
 // Puts file pszFrom in place of pszTo in one step (pszTo always names one whole file), then
 // syncs pszTo's folder so the new name survives a power cut; on failure both stay as they were.

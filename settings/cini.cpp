@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <cstring>
+#include <filesystem>
 
 char CINI::s_szEntry[CINI::ENTRY_SIZE] = {};
 
@@ -105,6 +106,25 @@ void CINI::WriteString(const char *pszText) {
     }
     m_File.write(pszText, static_cast<std::streamsize>(std::strlen(pszText)));
     m_bWriting = true;
+}
+
+bool CINI::WriteStringWhole(const char *pszText) {
+    if (pszText == nullptr || !m_File.is_open())
+        return false;
+    SyncForReading();
+    const std::streamoff posStart = m_File.tellg();
+    WriteString(pszText);
+    if (m_File.flush())
+        return true;
+    // Only part of the text reached the file, or none: a cut entry would be read as a
+    // setting of its own, so the file goes back to its old length.
+    m_File.close();
+    if (posStart >= 0) {
+        std::error_code ec;
+        std::filesystem::resize_file(m_pszFileName, static_cast<std::uintmax_t>(posStart), ec);
+    }
+    Open();
+    return false;
 }
 
 bool CINI::DeleteEntry() {

@@ -40,6 +40,12 @@ public:
     bool DeleteEntry();
 
     bool IsOpen() const { return m_File.is_open(); }
+    const char *FileName() const { return m_pszFileName; }
+
+    // Writes the text at the current position and out to the file at once. When the file
+    // system cannot take all of it (a full disk), the file is cut back to where the text
+    // began, so no part of it stays, and read again from its start. True when written.
+    bool WriteStringWhole(const char *pszText);
 
     // --- Helpers for appending safely (used by the replace sequence) ---
 

@@ -2,7 +2,10 @@
 // language at start-up and store a new choice in the settings file.
 #include "settings/language.h"
 
+#include "platform/files.h"
 #include "settings/cini.h"
+
+#include <string>
 
 int LanguageIndex = LANG_GERMAN;
 
@@ -49,6 +52,9 @@ void StoreLanguage(CINI &ini, int nLanguage) {
     const char *pszLine = nLanguage == LANG_GERMAN ? "Language=0\n" : "Language=1\n";
     if (!ini.IsOpen())
         return;
+    // Another instance of the game may store its choice at the same moment; the whole
+    // sequence runs under the write lock, so neither sees the other's half-done rewrite.
+    files::WriteLock lock(ini.FileName());
     while (ini.FindEntry(LANGUAGE_KEY)) {
         // An entry that cannot be removed would be found again forever; store nothing.
         if (!ini.DeleteEntry())
@@ -61,9 +67,11 @@ void StoreLanguage(CINI &ini, int nLanguage) {
             return;
     }
     // A file that does not end in white space would join the new entry onto its last one.
-    if (ini.NeedsSeparator())
-        ini.WriteString("\n");
-    ini.WriteString(pszLine);
+    // The line goes out whole or not at all: a disk too full for all of it keeps the file
+    // as it was.
+    std::string sText = ini.NeedsSeparator() ? "\n" : "";
+    sText += pszLine;
+    ini.WriteStringWhole(sText.c_str());
 }
 
 void StoreLanguage(const char *pszFileName, int nLanguage) {

@@ -1,10 +1,13 @@
 // The file operations of platform/files.h on a POSIX system: open with O_EXCL for creating,
-// fsync for flushing, and rename(), which replaces the target in one step, for replacing.
+// fsync for flushing, rename(), which replaces the target in one step, for replacing, and
+// flock() on the file's folder as the write lock.
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +54,29 @@ bool Flush(const char *pszName) {
     bool bFlushed = ::fsync(fd) == 0;
     ::close(fd);
     return bFlushed;
+}
+
+// The lock is taken on the folder, not on the file: the file is replaced by a new one on
+// every rewrite, and a lock on the old one would not stop a process that opens the new one.
+// The lock goes with the descriptor, so a process that is killed holds it no longer.
+WriteLock::WriteLock(const char *pszName) {
+    int fd = ::open(FolderOf(pszName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    int nResult;
+    do
+        nResult = ::flock(fd, LOCK_EX);
+    while (nResult != 0 && errno == EINTR);
+    if (nResult != 0) {
+        ::close(fd);
+        return;
+    }
+    m_nHandle = fd;
+}
+
+WriteLock::~WriteLock() {
+    if (m_nHandle >= 0)
+        ::close(static_cast<int>(m_nHandle));
 }
 
 bool Replace(const char *pszFrom, const char *pszTo) {
