@@ -70,10 +70,12 @@ for n in $(seq "$runs"); do
     printf '  launch %2d: %s\n' "$n" "$line" >>"$work/launches"
     rm -f "$work/quarzel.ini"
 done
+# The median (and with "best", also the smallest) of one column.
 median() {
     awk -v col="$1" '{ for (i = 1; i < NF; i++) if ($i == col) print $(i + 1) }' "$work/watch" |
-        grep -v n/a | sort -n |
-        awk '{ v[NR] = $1 } END { if (NR) printf "%.1f", v[int((NR + 1) / 2)]; else print "n/a" }'
+        grep -v n/a | sort -n | awk -v best="${2:-}" '{ v[NR] = $1 } END {
+            if (!NR) { print "n/a"; exit }
+            printf "%.1f", v[int((NR + 1) / 2)]; if (best) printf " (best %.1f)", v[1] }'
 }
 pictures=$(awk '{ for (i = 1; i < NF; i++) if ($i == "picture") print $(i + 1) }' "$work/watch" |
     sort | uniq -c | awk '{ printf "%s%s x%d", sep, $2, $1; sep = ", " }')
@@ -124,9 +126,10 @@ gpid=""
 
 echo "quarzel whole-program measurement ($exe)"
 echo "  load average before / after: $load_before / $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
-echo "  start-up, ms after launch (mapped, first content, complete picture):"
+echo "  start-up, ms after launch (mapped, first content, complete picture; CPU ms of the run):"
 cat "$work/launches"
-echo "  median of $runs launches    : mapped $(median mapped) ms, first content $(median first) ms, complete picture $(median complete) ms"
+echo "  median of $runs launches    : mapped $(median mapped) ms, first content $(median first) ms, complete picture $(median complete best) ms"
+echo "  CPU per launch, median     : $(median cpu) ms (all threads, start to end)"
 echo "  complete pictures          : $pictures"
 echo "  idle CPU, ${idle_seconds} s              : game $idle_game %  (X server $idle_x %)"
 echo "  playing CPU, ${play_seconds} s           : game $play_game %  (X server $play_x %)"

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,7 @@ int main(int argc, char **argv) {
     Window window = None;
     bool exited = false;
     int status = 0;
+    rusage usage{};
     for (;;) {
         double now = NowMs();
         if (now - t0 > timeoutMs)
@@ -166,7 +168,7 @@ int main(int argc, char **argv) {
                 last = at;
             }
         }
-        if (!exited && waitpid(pid, &status, WNOHANG) == pid)
+        if (!exited && wait4(pid, &status, WNOHANG, &usage) == pid)
             exited = true;
         if (exited)
             break;
@@ -185,7 +187,7 @@ int main(int argc, char **argv) {
 
     if (!exited) {
         kill(pid, SIGTERM);
-        waitpid(pid, &status, 0);
+        wait4(pid, &status, 0, &usage);
     }
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     auto ms = [](double v) {
@@ -195,8 +197,13 @@ int main(int argc, char **argv) {
         std::snprintf(buf, sizeof buf, "%.1f", v);
         return std::string(buf);
     };
-    std::printf("mapped %s first %s complete %s picture %dx%d:%016llx exit %d%s\n",
-                ms(mapped).c_str(), ms(first).c_str(), ms(last).c_str(), w, h,
+    // The CPU time of the whole run, all threads: start-up, the still
+    // picture (nothing) and the end. Unlike the times above, it hardly
+    // depends on what else the machine is doing.
+    double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    std::printf("mapped %s first %s complete %s cpu %.1f picture %dx%d:%016llx exit %d%s\n",
+                ms(mapped).c_str(), ms(first).c_str(), ms(last).c_str(), cpuMs, w, h,
                 static_cast<unsigned long long>(sum), code,
                 exited ? " (ended before the picture was still)" : "");
     XCloseDisplay(dpy);
