@@ -148,6 +148,10 @@ TEST_F(FontMemoryTest, ARememberedFontFileThatHasGoneIsReplacedOrReported) {
     EXPECT_NE(none.output.find("quarzel: no usable font found; texts will not be drawn"),
               std::string::npos)
         << none.output;
+
+    // And a font installed after a run that found none is found.
+    Install(kSerif);
+    EXPECT_EQ(Start().family, "Liberation Serif");
 }
 
 TEST_F(FontMemoryTest, AFontFileChangedInPlaceIsRenderedAgain) {
