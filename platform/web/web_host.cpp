@@ -22,7 +22,7 @@ void qz_web_start();
 void qz_web_window(const char *title);
 void qz_web_show(int shown);
 void qz_web_menu(const char *json);
-void qz_web_present(const COLORREF *pixels, int stride, int x, int y, int w, int h);
+void qz_web_present(const std::uint32_t *rgba, int x, int y, int w, int h);
 int qz_web_poll(int *out);
 void qz_web_wait(int timeoutMs);
 void qz_web_play(const char *fileName);
@@ -137,7 +137,17 @@ void WebHost::Present() {
         int right = std::min(CLIENT_WIDTH, r.right), bottom = std::min(CLIENT_HEIGHT, r.bottom);
         if (left >= right || top >= bottom)
             continue;
-        qz_web_present(m_surface.Row(0), m_surface.Width(), left, top, right - left, bottom - top);
+        // The canvas takes RGBA bytes: the colours as stored (red in the
+        // lowest byte) with an opaque alpha, row after row.
+        int w = right - left, h = bottom - top;
+        m_staging.resize(static_cast<std::size_t>(w) * h);
+        std::uint32_t *out = m_staging.data();
+        for (int y = top; y < bottom; ++y) {
+            const COLORREF *row = m_surface.Row(y) + left;
+            for (int x = 0; x < w; ++x)
+                *out++ = row[x] | 0xFF000000u;
+        }
+        qz_web_present(m_staging.data(), left, top, w, h);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -31,6 +32,7 @@ public:
 
 private:
     Surface m_surface;
+    std::vector<std::uint32_t> m_staging; // a changed rectangle as the canvas takes it
     double m_dStartMs = 0;
     bool m_bWindow = false;
     bool m_bShown = false;

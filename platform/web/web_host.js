@@ -292,6 +292,7 @@ mergeInto(LibraryManager.library, {
         };
         src.start();
         QZ.playing = src;
+        (Module['qzPlayed'] = Module['qzPlayed'] || []).push(name);
       });
     },
 
@@ -398,15 +399,8 @@ mergeInto(LibraryManager.library, {
   },
 
   qz_web_present__deps: ['$QZ'],
-  qz_web_present: function(pixels, stride, x, y, w, h) {
-    var img = QZ.ctx.createImageData(w, h);
-    var dst = new Uint32Array(img.data.buffer);
-    var src = HEAPU32;
-    for (var row = 0; row < h; ++row) {
-      var from = (pixels >> 2) + (y + row) * stride + x;
-      var to = row * w;
-      for (var col = 0; col < w; ++col) dst[to + col] = src[from + col] | 0xFF000000;
-    }
+  qz_web_present: function(rgba, x, y, w, h) {
+    var img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
     QZ.ctx.putImageData(img, x, y);
     if (!Module['qzFirstPicture']) Module['qzFirstPicture'] = performance.now();
     Module['qzPresents'] = (Module['qzPresents'] || 0) + 1;

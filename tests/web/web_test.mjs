@@ -186,23 +186,27 @@ test('a new game by mouse, the paddle steered and clamped, the game lost to Game
   await page.context().close();
 });
 
-test('the sounds a game asks for are the Linux build\'s, in order', async () => {
+test('the sounds a game asks for are the Linux build\'s, in order; a missing one is silent', async () => {
   const expected = replaySounds('start 1004\nmouse 250\nmenu 101\nwait 12000\nstate\nclose\n');
-  assert.ok(expected.length >= 4, `the replay played ${expected}`);
-  const page = await openGame({ epochMs: 1004000 });
+  assert.ok(expected.includes('boing2.wav') && expected.at(-1) === 'dead.wav', `${expected}`);
+  const context = await browser.newContext();
+  // One of the files is missing from the server.
+  await context.route('**/boing2.wav', (route) => route.fulfill({ status: 404 }));
+  const page = await openGame({ epochMs: 1004000, context });
   await mouseTo(page, 250, 300);
   await chooseMenu(page, 'Game', 'Start new game');
   await page.clock.runFor(3000);
   await saveShot(page, 'web-playing.png');
   await page.clock.runFor(9000);
   assert.deepEqual(await page.evaluate(() => Module.qzSounds), expected);
-  // The page fetched and decoded them: each one requested is in its cache.
-  const decoded = await page.evaluate(async () => {
-    const names = [...new Set(Module.qzSounds)];
-    return names.length;
-  });
-  assert.equal(decoded, new Set(expected).size);
-  await page.context().close();
+  // Fetched and decoded in the background: the last one asked for plays;
+  // the missing one never does, and nothing fails for it.
+  await page.waitForFunction(() => (Module.qzPlayed || []).at(-1) === 'dead.wav');
+  const played = await page.evaluate(() => Module.qzPlayed);
+  assert.ok(!played.includes('boing2.wav'), `played ${played}`);
+  assert.ok(played.every((name) => expected.includes(name)), `played ${played}`);
+  assert.deepEqual(page.errors, []);
+  await context.close();
 });
 
 test('the open menu and a lost focus pause; Continue resumes; coming back does not', async () => {
