@@ -51,9 +51,8 @@ std::optional<WavSound> ParseWav(const std::uint8_t *pData, std::size_t nSize) {
         }
         if (nBody >= nLeft)
             break;
-        nPos += 8 + nBody + (nBody & 1); // chunks are padded to an even length
-        if (nPos > nSize)
-            break;
+        // Chunks are padded to an even length. nBody < nLeft, so this stays within nSize.
+        nPos += 8 + nBody + (nBody & 1);
     }
     if (pFormat == nullptr || pSamples == nullptr || nFormat < 16)
         return std::nullopt;
