@@ -215,11 +215,18 @@ test('the open menu and a lost focus pause; Continue resumes; coming back does n
   await chooseMenu(page, 'Game', 'Start new game');
   await page.clock.runFor(500);
 
+  const seen = await page.evaluate(() => Module.qzEvents.length);
   await page.locator('.qz-bar-item', { hasText: 'Game' }).click();
   const opened = await canvasPixels(page);
   await page.clock.runFor(1000);
   assert.ok(samePixels(opened, await canvasPixels(page)), 'the board moved under the open menu');
+  await page.locator('.qz-popup .qz-item', { hasText: 'Start new game' }).hover();
   await page.locator('.qz-popup .qz-item', { hasText: 'Continue game...' }).click();
+  // Opening, each move over an item and closing are menu selections (2);
+  // the command (1, id 103) comes after the menu has closed.
+  const events = await page.evaluate((n) => Module.qzEvents.slice(n), seen);
+  assert.deepEqual(events.map((e) => e[0] === 1 ? `command ${e[1]}` : e[0]),
+                   [2, 2, 2, 2, 'command 103']);
   await page.clock.runFor(300);
   const resumed = await canvasPixels(page);
   assert.ok(!samePixels(opened, resumed), 'Continue did not resume the game');
@@ -230,6 +237,20 @@ test('the open menu and a lost focus pause; Continue resumes; coming back does n
   assert.ok(samePixels(blurred, await canvasPixels(page)), 'the board moved without the focus');
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await page.clock.runFor(1000);
+  // Both arrived as activation events (3): off, then on again.
+  const activations = await page.evaluate(() =>
+    Module.qzEvents.filter((e) => e[0] === 3).map((e) => e[4]));
+  assert.deepEqual(activations, [0, 1]);
+  // A hidden page (another tab) is deactivated as well, and activated when
+  // it shows again.
+  const setVisibility = (state) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await setVisibility('hidden');
+  await setVisibility('visible');
+  assert.deepEqual(await page.evaluate(() =>
+    Module.qzEvents.filter((e) => e[0] === 3).map((e) => e[4])), [0, 1, 0, 1]);
   assert.ok(samePixels(blurred, await canvasPixels(page)), 'coming back resumed the game');
   await chooseMenu(page, 'Game', 'Continue game...');
   await page.clock.runFor(300);
