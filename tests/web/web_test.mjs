@@ -350,3 +350,13 @@ test('idle means idle: no callbacks without a game, only the ticks with one', as
   assert.equal(end.frame, 0);
   await context.close();
 });
+
+test('Quit ends the program and the page says so', async () => {
+  const page = await openGame();
+  await chooseMenu(page, 'Game', 'Quit Quarzel');
+  await page.locator('#qz-ended').waitFor();
+  assert.equal(await page.locator('#qz-window').isVisible(), false);
+  assert.equal(await page.evaluate(() => Module.qzExitCode), 0);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
