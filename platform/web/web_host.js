@@ -68,7 +68,8 @@ mergeInto(LibraryManager.library, {
         var close = FS.close;
         FS.close = function(stream) {
           var r = close.apply(FS, arguments);
-          if (stream && inSettings(stream.path)) QZ.persist();
+          // Only a file opened for writing changes anything (O_WRONLY, O_RDWR).
+          if (stream && (stream.flags & 3) && inSettings(stream.path)) QZ.persist();
           return r;
         };
         ['rename', 'unlink'].forEach(function(name) {
