@@ -1,6 +1,8 @@
-// The one interface a host implements: the headless host for tests and
-// replays, the SDL host for the real window. The framework classes
-// (CWinApp, CWnd, CDC, ...) are written once on top of it.
+// The one interface a host implements (headless, SDL, Windows, browser). The
+// framework classes (CWinApp, CWnd, CDC, ...) and the one message loop, modal
+// loop of a message box included, are written once on top of it; a host only
+// turns its system's events into Events and puts pixels, menus, boxes and
+// sounds out. A host never calls back into the framework.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +18,14 @@ constexpr int GAME_WIDTH = 600;
 constexpr int GAME_HEIGHT = 450;
 
 enum class EventKind {
-    Paint,      // carried out by the window, never queued by a host
-    Command,    // id = command id
-    MenuSelect, // a menu opened, moved over or closed
-    Activate,   // state = 0 deactivated, 1 activated
-    MouseMove,  // x, y in client coordinates
-    Timer,      // id = timer id
-    Close,      // the close box
+    Paint,        // carried out by the window, never queued by a host
+    Command,      // id = command id
+    MenuSelect,   // a menu opened, moved over or closed
+    Activate,     // state = 0 deactivated, 1 activated
+    MouseMove,    // x, y in client coordinates
+    Timer,        // id = timer id
+    Close,        // the close box
+    BoxDismissed, // id = the message box's id (see Host::OpenMessageBox)
 };
 
 struct Event {
@@ -31,6 +34,20 @@ struct Event {
     int x = 0;
     int y = 0;
     int state = 0;
+};
+
+// How a window is shown.
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+// The one icon a message box may carry.
+enum class BoxIcon { Plain, Exclamation };
+
+// A message box: an OK button, a caption, a (Latin-1, multi-line) text.
+struct MessageBoxSpec {
+    std::string text;
+    std::string caption;
+    BoxIcon icon = BoxIcon::Plain;
+    bool owned = false; // true when the main window owns it
 };
 
 // What a window asks for at creation.
@@ -55,8 +72,8 @@ public:
     virtual Surface &WindowSurface() = 0;
     // Creates the (hidden) window. Returns false when no window can be made.
     virtual bool CreateWindow(const WindowSpec &window) = 0;
-    // nCmdShow as the program was started: SW_SHOWNORMAL and friends.
-    virtual void ShowWindow(int nCmdShow) = 0;
+    // Shows, hides, minimises or maximises the window.
+    virtual void ShowWindow(ShowState state) = 0;
     virtual void DestroyWindow() = 0;
     // Shows `menu` as the window's menu bar; null removes the bar.
     virtual void SetMenuBar(const MenuBar *menu) = 0;
@@ -72,9 +89,15 @@ public:
     // Starts playing a WAV file from the current directory, cutting off the
     // one that plays. A missing file or no audio device plays nothing.
     virtual void PlaySound(const char *fileName) = 0;
-    // A modal box with an OK button; returns when it is dismissed. `owned` is
-    // true when the main window owns it.
-    virtual int MessageBox(const char *text, const char *caption, unsigned style, bool owned) = 0;
+    // Puts up message box `id` above the window (on its own when there is no
+    // shown window) and returns without waiting for the user; once the user
+    // dismisses it, queues Event{BoxDismissed, id}. Boxes nest: a box opened
+    // while another is open lies on top and is dismissed first. While a box is
+    // open the framework takes no input for the window (it keeps painting and
+    // ticking) and itself sends the window its activation changes, so a host
+    // does not report those its boxes cause. On an interrupt or termination
+    // request a host dismisses its open boxes, top first, before queuing Close.
+    virtual void OpenMessageBox(int id, const MessageBoxSpec &box) = 0;
 
     // Called just before the process ends with `code`.
     virtual void BeforeExit(int code) { (void)code; }

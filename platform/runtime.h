@@ -12,6 +12,8 @@ class CWnd;
 // Message box styles and answers.
 constexpr UINT MB_OK = 0x00;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
+// The bits of a style that choose its icon.
+constexpr UINT MB_ICONMASK = 0xF0;
 constexpr int IDOK = 1;
 
 // Sound flags.
@@ -32,7 +34,8 @@ void SetRandState(std::uint32_t state);
 // Seconds since the epoch, from the host's clock.
 std::int64_t Time();
 
-// A modal box: returns IDOK once it is dismissed. A null owner means none.
+// A modal box: returns IDOK once it is dismissed; meanwhile the window keeps
+// painting and ticking but takes no input. A null owner means none.
 int MessageBox(CWnd *pOwner, const char *lpszText, const char *lpszCaption, UINT nType);
 
 // Plays a WAV file from the current directory asynchronously; returns at once.

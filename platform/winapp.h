@@ -13,6 +13,7 @@
 class Host;
 class CWnd;
 struct Event;
+struct MessageBoxSpec;
 
 // Show states, as the program may be started with.
 constexpr int SW_HIDE = 0;
@@ -50,22 +51,31 @@ CWinApp *AfxGetApp();
 void PostQuitMessage(int nExitCode);
 
 // Runs the application on `host` (already installed with SetHost): sets
-// m_nCmdShow, calls InitInstance (returns 0 at once without a loop when it
-// fails), then loops: input events from host.PollEvent() go to the main
-// window; when none is pending, a pending paint is carried out, then the due
-// timer ticks one at a time (each preceded by a pending paint), then
-// host.Present() and host.WaitForEvent(next timer due). Ends when the quit
-// request is posted and returns its code. When the host has no more events
-// at all, the main window is destroyed as by a close. A start-up that fails
-// (InitApplication) returns 255, the code of a program that could not run.
+// m_nCmdShow, calls InitInstance (returns 255 at once, without a loop, when
+// it fails: the code of a program that could not run), then runs the message
+// loop until the quit request and returns its code. The loop: an input event
+// from host.PollEvent() goes to the main window; when none is pending, a
+// pending paint is carried out, then the due timer ticks one at a time (each
+// preceded by a pending paint), then host.Present() and
+// host.WaitForEvent(next timer due). When the host has no more events at all,
+// the main window is destroyed as by a close.
 int RunApplication(Host &host, int nCmdShow);
 
-// Carries out a pending paint and the due timer ticks, without taking input.
-// A host's modal loop (its message box) calls this so the window stays alive.
-void PumpBackgroundEvents();
+// Runs the same loop until the host's clock reaches endMs (or the quit
+// request). On the headless host, whose wait moves its virtual clock, this
+// delivers every tick due on the way at its own due time.
+void RunEventsUntil(std::uint64_t endMs);
 
-// The pieces of the loop, for the replay tool and tests, which drive the
-// program step by step on the headless host's virtual clock.
+// Shows a message box through the host and runs the modal loop until the
+// user dismisses it; returns IDOK. Meanwhile the same loop keeps painting
+// and delivering timer ticks, while the window takes no input. The outermost
+// box takes the activation from a shown main window (activation event with
+// state 0) and gives it back when it closes (state 1). Boxes nest.
+int RunMessageBox(const MessageBoxSpec &box);
+// How many message boxes are open.
+int OpenMessageBoxCount();
+
+// The pieces of the loop, for the replay tool and tests.
 //
 // Sets m_nCmdShow and runs InitInstance; clears an earlier quit request.
 // FALSE when InitInstance fails or leaves no created main window (an object

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/cmenu.h"
+#include "platform/procstate.h"
 #include "platform/runtime.h"
 #include "platform/winapp.h"
 
@@ -24,11 +25,28 @@ std::deque<WndClass> &Classes() {
     return classes;
 }
 
+// The guard of tests puts back the classes registered before it.
+const bool g_bClassesRegistered =
+    RegisterProcessState([] { return [n = Classes().size()] { Classes().resize(n); }; });
+
 const WndClass *FindClass(const std::string &name) {
     for (const WndClass &wc : Classes())
         if (wc.name == name)
             return &wc;
     return nullptr;
+}
+
+ShowState ToShowState(int nCmdShow) {
+    switch (nCmdShow) {
+    case SW_HIDE:
+        return ShowState::Hidden;
+    case SW_SHOWMINIMIZED:
+        return ShowState::Minimized;
+    case SW_SHOWMAXIMIZED:
+        return ShowState::Maximized;
+    default:
+        return ShowState::Normal;
+    }
 }
 
 bool Activates(int nCmdShow) {
@@ -128,7 +146,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!m_bCreated)
         return FALSE;
     const bool bWasVisible = m_bVisible;
-    CurrentHost().ShowWindow(nCmdShow);
+    CurrentHost().ShowWindow(ToShowState(nCmdShow));
     m_bVisible = nCmdShow != SW_HIDE;
     // Showing a hidden window with one of these states also activates it.
     if (!bWasVisible && Activates(nCmdShow)) {
@@ -270,6 +288,8 @@ void CWnd::WindowProc(const Event &ev) {
         break;
     case EventKind::Close:
         WindowProc(WndEvent::Close, ev);
+        break;
+    case EventKind::BoxDismissed: // the message loop's, not the window's
         break;
     }
 }

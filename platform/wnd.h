@@ -150,6 +150,7 @@ public:
     // so nothing may touch the object afterwards).
     virtual BOOL DestroyWindow();
     bool IsWindow() const { return m_bCreated; }
+    bool IsWindowVisible() const { return m_bCreated && m_bVisible; }
 
     // The window's device context. With the class style CS_OWNDC it is the
     // same context every time, keeping its colours and font; it is never

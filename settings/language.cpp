@@ -3,11 +3,18 @@
 #include "settings/language.h"
 
 #include "platform/files.h"
+#include "platform/procstate.h"
 #include "settings/cini.h"
 
 #include <string>
 
 int LanguageIndex = LANG_GERMAN;
+
+namespace {
+// The guard of tests saves and restores it with the platform's own state.
+const bool g_bLanguageRegistered =
+    RegisterProcessState([] { return [n = LanguageIndex] { LanguageIndex = n; }; });
+} // namespace
 
 const char *const g_szMenuName[2] = {"qzlmenu_ger", "qzlmenu_eng"};
 

@@ -1,8 +1,6 @@
 // The headless host: everything in memory, on a virtual clock.
 #include "platform/headless/headless_host.h"
 
-#include "platform/winapp.h"
-
 HeadlessHost::HeadlessHost(std::int64_t epochSeconds)
     : m_epochSeconds(epochSeconds), m_surface(GAME_WIDTH, GAME_HEIGHT) {}
 
@@ -13,35 +11,50 @@ bool HeadlessHost::CreateWindow(const WindowSpec &window) {
 }
 
 std::optional<Event> HeadlessHost::PollEvent() {
-    if (m_queue.empty()) return std::nullopt;
+    if (m_queue.empty())
+        return std::nullopt;
     Event ev = m_queue.front();
     m_queue.pop_front();
     return ev;
 }
 
 bool HeadlessHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
-    if (!m_queue.empty()) return true;
-    if (!deadlineMs) return false;
-    if (*deadlineMs > m_nowMs) m_nowMs = *deadlineMs;
+    if (!m_queue.empty())
+        return true;
+    if (m_onIdle)
+        return m_onIdle(deadlineMs);
+    if (!deadlineMs)
+        return false;
+    if (*deadlineMs > m_nowMs)
+        m_nowMs = *deadlineMs;
     return true;
 }
 
-int HeadlessHost::MessageBox(const char *text, const char *caption, unsigned style, bool owned) {
-    m_boxes.push_back(Box{caption, text, style, owned});
-    return 1; // IDOK
+void HeadlessHost::OpenMessageBox(int id, const MessageBoxSpec &box) {
+    m_boxes.push_back(Box{box.caption, box.text, box.icon, box.owned});
+    if (m_bHoldNext) {
+        m_bHoldNext = false;
+        m_held.push_back(id);
+        return;
+    }
+    Event ev;
+    ev.kind = EventKind::BoxDismissed;
+    ev.id = id;
+    m_queue.push_front(ev);
+}
+
+bool HeadlessHost::DismissBox() {
+    if (m_held.empty())
+        return false;
+    Event ev;
+    ev.kind = EventKind::BoxDismissed;
+    ev.id = m_held.back();
+    m_held.pop_back();
+    m_queue.push_back(ev);
+    return true;
 }
 
 void HeadlessHost::BeforeExit(int code) {
-    if (m_onExit) m_onExit(code);
-}
-
-void RunVirtualTime(HeadlessHost &host, std::uint64_t ms) {
-    const std::uint64_t end = host.NowMs() + ms;
-    while (!QuitRequested()) {
-        auto due = NextTimerDue();
-        if (!due || *due > end) break;
-        if (*due > host.NowMs()) host.SetNowMs(*due);
-        DispatchDueTimer(host.NowMs());
-    }
-    if (!QuitRequested()) host.SetNowMs(end);
+    if (m_onExit)
+        m_onExit(code);
 }

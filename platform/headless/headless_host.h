@@ -1,6 +1,6 @@
 // The deterministic host for tests and replays: a virtual clock, the window
-// surface in memory, sounds and message boxes recorded (boxes answered OK at
-// once), and events injected by the caller.
+// surface in memory, sounds and message boxes recorded (boxes dismissed at
+// once unless one is held), and events injected by the caller.
 #pragma once
 
 #include <deque>
@@ -23,18 +23,28 @@ public:
     }
     Surface &WindowSurface() override { return m_surface; }
     bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(int nCmdShow) override { m_nShowState = nCmdShow; m_bShown = true; }
-    void DestroyWindow() override { m_bWindow = false; m_bShown = false; }
+    void ShowWindow(ShowState state) override {
+        m_showState = state;
+        m_bShown = true;
+    }
+    void DestroyWindow() override {
+        m_bWindow = false;
+        m_bShown = false;
+    }
     void SetMenuBar(const MenuBar *menu) override { m_pMenu = menu; }
     void Present() override {}
 
     std::optional<Event> PollEvent() override;
-    // Moves the virtual clock to the deadline (nothing else can happen in
-    // between); false when there is neither an event nor a deadline.
+    // With an idle handler, asks it (see SetIdleHandler); otherwise moves the
+    // virtual clock to the deadline (nothing else can happen in between) and
+    // is false when there is neither an event nor a deadline.
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
 
     void PlaySound(const char *fileName) override { m_sounds.emplace_back(fileName); }
-    int MessageBox(const char *text, const char *caption, unsigned style, bool owned) override;
+    // Records the box. Its dismissal is queued at once, ahead of any other
+    // event, as if OK were pressed straight away; a held box stays open
+    // until DismissBox.
+    void OpenMessageBox(int id, const MessageBoxSpec &box) override;
     void BeforeExit(int code) override;
 
     // Test and replay controls.
@@ -42,11 +52,23 @@ public:
     void SetEpochSeconds(std::int64_t s) { m_epochSeconds = s; }
     void Inject(const Event &ev) { m_queue.push_back(ev); }
     bool HasQueuedEvents() const { return !m_queue.empty(); }
+    // The next box opened stays open until DismissBox.
+    void HoldNextBox() { m_bHoldNext = true; }
+    // Presses OK on the topmost held box: queues its dismissal. False when
+    // no box is held open.
+    bool DismissBox();
+    int HeldBoxCount() const { return static_cast<int>(m_held.size()); }
+    // Called by WaitForEvent when no event is queued, with its deadline:
+    // the caller (the replay tool, say) injects events or moves the clock
+    // and answers as WaitForEvent does. An empty function removes it.
+    void SetIdleHandler(std::function<bool(std::optional<std::uint64_t>)> fn) {
+        m_onIdle = std::move(fn);
+    }
 
     struct Box {
         std::string caption;
         std::string text;
-        unsigned style;
+        BoxIcon icon;
         bool owned;
     };
     std::vector<std::string> &Sounds() { return m_sounds; }
@@ -54,7 +76,7 @@ public:
     const WindowSpec &Window() const { return m_window; }
     bool HasWindow() const { return m_bWindow; }
     bool IsShown() const { return m_bShown; }
-    int ShowState() const { return m_nShowState; }
+    ShowState GetShowState() const { return m_showState; }
     const MenuBar *Menu() const { return m_pMenu; }
 
     // Called with the exit code just before the process ends (the replay
@@ -68,15 +90,13 @@ private:
     std::deque<Event> m_queue;
     std::vector<std::string> m_sounds;
     std::vector<Box> m_boxes;
+    bool m_bHoldNext = false;
+    std::vector<int> m_held; // ids of the held boxes, topmost last
     WindowSpec m_window;
     bool m_bWindow = false;
     bool m_bShown = false;
-    int m_nShowState = 0;
+    ShowState m_showState = ShowState::Hidden;
     const MenuBar *m_pMenu = nullptr;
+    std::function<bool(std::optional<std::uint64_t>)> m_onIdle;
     std::function<void(int)> m_onExit;
 };
-
-// Moves the virtual clock ms milliseconds on, delivering every timer tick of
-// the main window due on the way at its own due time (ties by ascending id,
-// each after a pending paint); stops where the program ends.
-void RunVirtualTime(HeadlessHost &host, std::uint64_t ms);

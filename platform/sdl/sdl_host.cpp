@@ -18,11 +18,9 @@
 #include "platform/font.h"
 #include "platform/latin1.h"
 #include "platform/menu.h"
-#include "platform/runtime.h"
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_msgbox.h"
 #include "platform/sdl/sdl_x11.h"
-#include "platform/winapp.h"
 
 namespace {
 
@@ -181,19 +179,19 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     return true;
 }
 
-void SdlHost::ShowWindow(int nCmdShow) {
+void SdlHost::ShowWindow(ShowState state) {
     if (!m_pWindow)
         return;
-    if (nCmdShow == SW_HIDE) {
+    if (state == ShowState::Hidden) {
         SDL_HideWindow(m_pWindow);
         m_bShown = false;
         return;
     }
     SDL_ShowWindow(m_pWindow);
     m_bShown = true;
-    if (nCmdShow == SW_SHOWMINIMIZED)
+    if (state == ShowState::Minimized)
         SDL_MinimizeWindow(m_pWindow);
-    if (nCmdShow == SW_SHOWMAXIMIZED && !m_bFullscreen)
+    if (state == ShowState::Maximized && !m_bFullscreen)
         ToggleFullscreen();
     RefreshPlacement();
     m_bFullRedraw = true;
@@ -272,8 +270,8 @@ void SdlHost::Present() {
         return;
 
     std::vector<const Overlay *> overlays = m_menu->Overlays();
-    if (m_pBox)
-        overlays.push_back(&m_pBox->GetOverlay());
+    for (OpenBox &box : m_boxes)
+        overlays.push_back(&box.view->GetOverlay());
 
     PixelTarget pt;
     pt.pixels = static_cast<std::uint32_t *>(target->pixels);
@@ -369,8 +367,8 @@ void SdlHost::CheckWindowGone(bool ask) {
     m_bWindowGone = true;
     m_bAltPending = false;
     m_menu->Cancel();
-    if (m_pBox)
-        m_pBox->Dismiss();
+    while (!m_boxes.empty())
+        CloseTopBox();
     Queue(Event{EventKind::Close});
 }
 
@@ -553,7 +551,7 @@ bool SdlHost::IsLeavingMotion(const SDL_Event &ev) const {
 }
 
 void SdlHost::Translate(const SDL_Event &ev) {
-    if (m_pBox) {
+    if (!m_boxes.empty()) {
         TranslateForBox(ev);
         return;
     }
@@ -608,16 +606,18 @@ void SdlHost::Translate(const SDL_Event &ev) {
     }
 }
 
-// While a message box is open, keys and clicks go to the box; focus changes
-// still reach the window, and the picture is kept up to date.
+// While a message box is open, keys and clicks go to the topmost box; the
+// picture is kept up to date. An interrupt or termination request dismisses
+// every box, topmost first, and then closes the window.
 void SdlHost::TranslateForBox(const SDL_Event &ev) {
-    MessageBoxView &box = *m_pBox;
+    MessageBoxView &box = *m_boxes.back().view;
     bool changed = false;
     switch (ev.type) {
     case SDL_QUIT:
-        box.Dismiss();
+        while (!m_boxes.empty())
+            CloseTopBox();
         Queue(Event{EventKind::Close});
-        break;
+        return;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
             ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -666,48 +666,45 @@ void SdlHost::TranslateForBox(const SDL_Event &ev) {
     }
     if (changed)
         DamageLogical(box.Rect());
+    if (box.Done())
+        CloseTopBox();
+}
+
+void SdlHost::CloseTopBox() {
+    DamageLogical(m_boxes.back().view->Rect());
+    Event ev;
+    ev.kind = EventKind::BoxDismissed;
+    ev.id = m_boxes.back().id;
+    m_boxes.pop_back();
+    Queue(ev);
 }
 
 void SdlHost::PlaySound(const char *fileName) {
     m_sound.Play(fileName);
 }
 
-int SdlHost::FatalBox(const char *text, const char *caption) {
+void SdlHost::FatalBox(const MessageBoxSpec &box) {
     // Before the window exists (a start-up failure): standard error and SDL's
     // own box, which may not be able to show every character.
-    std::string c = Latin1ToUtf8(caption ? caption : ""), t = Latin1ToUtf8(text ? text : "");
+    std::string c = Latin1ToUtf8(box.caption), t = Latin1ToUtf8(box.text);
     std::fprintf(stderr, "quarzel: %s: %s\n", c.c_str(), t.c_str());
     if (m_bStarted)
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, c.c_str(), t.c_str(), nullptr);
-    return IDOK;
 }
 
-int SdlHost::MessageBox(const char *text, const char *caption, unsigned style, bool) {
-    if (!m_pWindow || !m_bShown)
-        return FatalBox(text, caption);
+void SdlHost::OpenMessageBox(int id, const MessageBoxSpec &box) {
+    if (!m_pWindow || !m_bShown) {
+        // SDL's own box has returned once it has been dismissed.
+        FatalBox(box);
+        Event ev;
+        ev.kind = EventKind::BoxDismissed;
+        ev.id = id;
+        Queue(ev);
+        return;
+    }
     m_menu->Cancel();
     m_bAltPending = false;
-    MessageBoxView box(m_font, m_bold, text, caption, style);
-    MessageBoxView *outer = m_pBox;
-    m_pBox = &box;
-    DamageLogical(box.Rect());
-    while (!box.Done() && m_pWindow && !QuitRequested()) {
-        // The window keeps painting and ticking beneath the box.
-        PumpBackgroundEvents();
-        Present();
-        SDL_Event ev;
-        while (!box.Done() && SDL_PollEvent(&ev))
-            TranslateForBox(ev);
-        CheckWindowGone(false);
-        if (box.Done())
-            break;
-        int timeout = TimeoutUntil(NextTimerDue());
-        if (timeout != 0 && NextSdlEvent(&ev, timeout))
-            TranslateForBox(ev);
-        CheckWindowGone(false);
-    }
-    m_pBox = outer;
-    DamageLogical(box.Rect());
-    Present();
-    return IDOK;
+    m_boxes.push_back(OpenBox{
+        id, std::make_unique<MessageBoxView>(m_font, m_bold, box.text, box.caption, box.icon)});
+    DamageLogical(m_boxes.back().view->Rect());
 }

@@ -37,14 +37,14 @@ public:
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
     bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(int nCmdShow) override;
+    void ShowWindow(ShowState state) override;
     void DestroyWindow() override;
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
     void PlaySound(const char *fileName) override;
-    int MessageBox(const char *text, const char *caption, unsigned style, bool owned) override;
+    void OpenMessageBox(int id, const MessageBoxSpec &box) override;
     void BeforeExit(int code) override;
 
     // Where the logical picture lies in the window now.
@@ -68,7 +68,9 @@ private:
     void DamageLogical(const CRect &rc) { m_damage.push_back(rc); }
     void LoadFonts();
     void EnsureFonts();
-    int FatalBox(const char *text, const char *caption);
+    void FatalBox(const MessageBoxSpec &box);
+    // Takes the topmost box away and reports its dismissal.
+    void CloseTopBox();
 
     SDL_Window *m_pWindow = nullptr;
     int m_nDisplayFd = -1; // the X display connection, to wait on
@@ -94,6 +96,10 @@ private:
 
     std::shared_ptr<const FontFace> m_font, m_bold;
     std::unique_ptr<MenuTracker> m_menu;
-    MessageBoxView *m_pBox = nullptr;
+    struct OpenBox {
+        int id;
+        std::unique_ptr<MessageBoxView> view;
+    };
+    std::vector<OpenBox> m_boxes; // the open message boxes, topmost last
     SoundPlayer m_sound;
 };

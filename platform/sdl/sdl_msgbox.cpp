@@ -30,9 +30,9 @@ std::vector<std::string> SplitLines(const std::string &text) {
 
 MessageBoxView::MessageBoxView(std::shared_ptr<const FontFace> font,
                                std::shared_ptr<const FontFace> bold, const std::string &text,
-                               const std::string &caption, unsigned style)
+                               const std::string &caption, BoxIcon icon)
     : m_font(std::move(font)), m_bold(std::move(bold)), m_caption(caption),
-      m_lines(SplitLines(text)), m_bIcon((style & 0xF0) == 0x30) {
+      m_lines(SplitLines(text)), m_bIcon(icon == BoxIcon::Exclamation) {
     if (m_font)
         m_nLineH = m_font->CellHeight();
     int textW = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/sdl/sdl_layout.h"
 #include "platform/sdl/sdl_present.h"
 
@@ -17,7 +18,7 @@ public:
     // Laid out and centred on the logical picture. Fonts may be null (no
     // text is drawn then).
     MessageBoxView(std::shared_ptr<const FontFace> font, std::shared_ptr<const FontFace> bold,
-                   const std::string &text, const std::string &caption, unsigned style);
+                   const std::string &text, const std::string &caption, BoxIcon icon);
 
     const Overlay &GetOverlay();
     CRect Rect() const { return m_overlay.rc; }

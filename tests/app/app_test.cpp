@@ -15,6 +15,7 @@
 #include "game/cgameprobe.h"
 #include "platform/cmenu.h"
 #include "platform/headless/headless_host.h"
+#include "platform/procstate.h"
 #include "platform/runtime.h"
 #include "settings/language.h"
 
@@ -62,6 +63,7 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::current_path(m_dir);
+        m_guard = std::make_unique<CProcessStateGuard>();
         m_host = std::make_unique<HeadlessHost>(1000);
         SetHost(m_host.get());
     }
@@ -69,6 +71,7 @@ protected:
         if (CWnd *pWnd = theApp.m_pMainWnd)
             pWnd->DestroyWindow();
         SetHost(nullptr);
+        m_guard.reset();
         fs::current_path(m_old);
         fs::remove_all(m_dir);
     }
@@ -95,6 +98,7 @@ protected:
     }
 
     fs::path m_old, m_dir;
+    std::unique_ptr<CProcessStateGuard> m_guard;
     std::unique_ptr<HeadlessHost> m_host;
 };
 
@@ -109,7 +113,7 @@ TEST_F(AppTest, start_up_creates_shows_and_paints_the_window_as_asked) {
     ASSERT_NE(window.icon, nullptr);
     EXPECT_EQ(window.icon->Width(), 32);
     EXPECT_TRUE(m_host->IsShown());
-    EXPECT_EQ(m_host->ShowState(), SW_SHOWNORMAL);
+    EXPECT_EQ(m_host->GetShowState(), ShowState::Normal);
     EXPECT_FALSE(wnd.IsPaintPending()) << "the first paint is done before the loop";
 
     // The white panel and the black play field were drawn.
@@ -122,9 +126,11 @@ TEST_F(AppTest, start_up_creates_shows_and_paints_the_window_as_asked) {
 }
 
 TEST_F(AppTest, start_up_takes_the_show_state_it_was_started_with) {
-    for (int nCmdShow : {SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED}) {
+    const std::pair<int, ShowState> cases[] = {{SW_SHOWMINIMIZED, ShowState::Minimized},
+                                               {SW_SHOWMAXIMIZED, ShowState::Maximized}};
+    for (const auto &[nCmdShow, state] : cases) {
         Start(nCmdShow);
-        EXPECT_EQ(m_host->ShowState(), nCmdShow);
+        EXPECT_EQ(m_host->GetShowState(), state);
         theApp.m_pMainWnd->DestroyWindow();
     }
 }
@@ -179,11 +185,23 @@ TEST_F(AppTest, info_box_is_owned_plain_and_the_same_in_both_languages) {
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto &box : boxes) {
         EXPECT_EQ(box.caption, "Info");
-        EXPECT_EQ(box.style, MB_OK);
+        EXPECT_EQ(box.icon, BoxIcon::Plain);
         EXPECT_TRUE(box.owned);
         EXPECT_EQ(box.text.rfind("      Quarzel v1.3\n\n", 0), 0u) << box.text;
     }
     EXPECT_EQ(boxes[0].text, boxes[1].text);
+}
+
+TEST_F(AppTest, a_box_pauses_the_game_and_has_the_window_repainted_when_it_closes) {
+    CQZLWnd &wnd = Start();
+    Choose(ID_GAME_NEW);
+    Choose(ID_GAME_CONTINUE);
+    ASSERT_TRUE(wnd.GetGame().IsRunning());
+    ASSERT_FALSE(wnd.IsPaintPending());
+    // An error box from inside the game, with no menu that paused it first.
+    EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_FALSE(wnd.GetGame().IsRunning()) << "losing the activation paused the game";
+    EXPECT_TRUE(wnd.IsPaintPending()) << "regaining it asks for a full repaint";
 }
 
 TEST_F(AppTest, quit_and_close_end_the_loop_with_exit_code_0) {

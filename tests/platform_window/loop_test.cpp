@@ -1,10 +1,11 @@
 // The message loop: start-up, input before paint before ticks, the quit
 // code, a host that runs out of events, and the background pump of a modal
-// box.
+// box: activation around it, ticks beneath it, nested boxes.
 #include <string>
 #include <vector>
 
 #include "log_wnd.h"
+#include "platform/runtime.h"
 #include "test_app.h"
 
 namespace {
@@ -85,21 +86,120 @@ TEST_F(WindowTest, loop_ends_as_a_close_would_when_the_host_has_nothing_more) {
     EXPECT_TRUE(bDeleted);
 }
 
-TEST_F(WindowTest, background_pump_paints_and_ticks_but_leaves_input_queued) {
+// A shown main window whose timer ticks are logged with the clock.
+CLogWnd *ShownWindow(Log *pLog, HeadlessHost &host) {
+    auto *pWnd = new CLogWnd(pLog);
+    pWnd->CreateDefault();
+    g_testApp.m_pMainWnd = pWnd;
+    pWnd->ShowWindow(SW_SHOWNORMAL);
+    pWnd->UpdateWindow();
+    pLog->clear();
+    pWnd->m_onTimer = [pLog, &host](UINT_PTR) {
+        pLog->back() += " at " + std::to_string(host.NowMs());
+    };
+    return pWnd;
+}
+
+TEST_F(WindowTest, a_box_takes_the_activation_and_gives_it_back) {
+    CLogWnd *pWnd = ShownWindow(&m_log, Host());
+    EXPECT_EQ(pWnd->MessageBox("text", "caption"), IDOK);
+    EXPECT_EQ(m_log, (Log{"activate 0", "activate 1"}));
+    EXPECT_EQ(OpenMessageBoxCount(), 0);
+}
+
+TEST_F(WindowTest, beneath_a_held_box_the_loop_ticks_and_paints_but_takes_no_input) {
+    CLogWnd *pWnd = ShownWindow(&m_log, Host());
+    pWnd->SetTimer(1, 100);
+    // The user's doings while the box is open: the script of this host.
+    int nIdle = 0;
+    Host().SetIdleHandler([&](std::optional<std::uint64_t> deadline) {
+        const int n = nIdle++;
+        switch (n) {
+        case 0: // the box is up; moves and a close reach the disabled window
+            EXPECT_EQ(OpenMessageBoxCount(), 1);
+            Host().Inject(Mouse(40));
+            Host().Inject(Event{EventKind::Close});
+            return true;
+        case 1: // the box's loop now waits for the next tick
+        case 2:
+            EXPECT_EQ(deadline, std::optional<std::uint64_t>(100u * n));
+            if (n == 2)
+                pWnd->Invalidate();
+            Host().SetNowMs(*deadline);
+            return true;
+        default:
+            return Host().DismissBox();
+        }
+    });
+    Host().HoldNextBox();
+    pWnd->MessageBox("text", "caption");
+    EXPECT_EQ(m_log,
+              (Log{"activate 0", "timer 1 at 100", "paint", "timer 1 at 200", "activate 1"}));
+    EXPECT_FALSE(Host().HasQueuedEvents());
+    EXPECT_TRUE(pWnd->IsWindow()) << "the close was not seen";
+}
+
+TEST_F(WindowTest, nested_boxes_close_innermost_first_and_activate_only_around_the_outer) {
+    CLogWnd *pWnd = ShownWindow(&m_log, Host());
+    pWnd->SetTimer(1, 100);
+    int nTicks = 0;
+    pWnd->m_onTimer = [&](UINT_PTR) {
+        // An error box from inside a tick, on top of the held box.
+        if (++nTicks == 1) {
+            Host().HoldNextBox();
+            ::MessageBox(nullptr, "inner", "error", MB_ICONEXCLAMATION);
+            m_log.push_back("inner returned");
+        }
+    };
+    int nIdle = 0;
+    Host().SetIdleHandler([&](std::optional<std::uint64_t> deadline) {
+        ++nIdle;
+        if (nIdle == 1) { // the outer box waits: its loop delivers the tick
+            Host().SetNowMs(*deadline);
+            return true;
+        }
+        if (nIdle == 2) { // the inner box is up: OK on it first
+            EXPECT_EQ(OpenMessageBoxCount(), 2);
+            return Host().DismissBox();
+        }
+        return Host().DismissBox();
+    });
+    Host().HoldNextBox();
+    pWnd->MessageBox("outer", "Info");
+    EXPECT_EQ(m_log, (Log{"activate 0", "timer 1", "inner returned", "activate 1"}));
+    ASSERT_EQ(Host().Boxes().size(), 2u);
+    EXPECT_EQ(Host().Boxes()[1].icon, BoxIcon::Exclamation);
+    EXPECT_FALSE(Host().Boxes()[1].owned);
+}
+
+TEST_F(WindowTest, a_box_without_a_shown_window_sends_no_activation) {
     auto *pWnd = new CLogWnd(&m_log);
     ASSERT_TRUE(pWnd->CreateDefault());
     g_testApp.m_pMainWnd = pWnd;
-    pWnd->SetTimer(2, 10);
-    pWnd->SetTimer(1, 25);
-    pWnd->Invalidate();
-    Host().Inject(Mouse(9));
+    EXPECT_EQ(::MessageBox(nullptr, "before the window is shown", "error", MB_OK), IDOK);
+    EXPECT_TRUE(m_log.empty());
+}
 
-    Host().SetNowMs(30);
-    PumpBackgroundEvents();
-    // A timer that has fallen behind ticks once, not once per missed period.
-    EXPECT_EQ(m_log, (Log{"paint", "timer 2", "timer 1"}));
-    EXPECT_TRUE(Host().HasQueuedEvents());
-    m_log.clear();
-    PumpBackgroundEvents();
-    EXPECT_TRUE(m_log.empty()) << "nothing more was due at 30";
+TEST_F(WindowTest, a_box_whose_host_runs_dry_returns_and_the_loop_then_ends) {
+    // No dismissal will ever come: the box returns rather than hang.
+    g_testApp.m_init = [&] {
+        CLogWnd *pWnd = ShownWindow(&m_log, Host());
+        pWnd->m_onTimer = [&](UINT_PTR) {
+            Host().HoldNextBox();
+            pWnd->MessageBox("text", "caption");
+            m_log.push_back("box returned");
+        };
+        pWnd->SetTimer(1, 10);
+        return TRUE;
+    };
+    int nWaits = 0;
+    Host().SetIdleHandler([&](std::optional<std::uint64_t> deadline) {
+        if (++nWaits == 1) {
+            Host().SetNowMs(*deadline);
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(RunApplication(Host(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(m_log, (Log{"timer 1", "activate 0", "activate 1", "box returned", "destroy"}));
 }

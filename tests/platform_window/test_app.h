@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_host.h"
+#include "platform/procstate.h"
 #include "platform/winapp.h"
 #include "platform/wnd.h"
 
@@ -26,6 +27,7 @@ extern CTestApp g_testApp;
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        m_guard = std::make_unique<CProcessStateGuard>();
         m_host = std::make_unique<HeadlessHost>(1000);
         SetHost(m_host.get());
         g_testApp.m_pMainWnd = nullptr;
@@ -36,6 +38,7 @@ protected:
         if (CWnd *pWnd = g_testApp.m_pMainWnd)
             pWnd->DestroyWindow();
         SetHost(nullptr);
+        m_guard.reset();
     }
 
     HeadlessHost &Host() { return *m_host; }
@@ -43,5 +46,6 @@ protected:
     // Handler calls of the test's windows; lives until the windows are gone.
     std::vector<std::string> m_log;
 
+    std::unique_ptr<CProcessStateGuard> m_guard;
     std::unique_ptr<HeadlessHost> m_host;
 };

@@ -138,13 +138,14 @@ TEST_F(WindowTest, paint_happens_once_per_invalidation_and_only_when_updated) {
 TEST_F(WindowTest, showing_normally_activates_the_window_hidden_does_not) {
     struct Case {
         int nCmdShow;
+        ShowState state;
         Log expected;
     };
     const Case cases[] = {
-        {SW_SHOWNORMAL, {"activate 1"}},
-        {SW_SHOWMINIMIZED, {"activate 1"}},
-        {SW_SHOWMAXIMIZED, {"activate 1"}},
-        {SW_HIDE, {}},
+        {SW_SHOWNORMAL, ShowState::Normal, {"activate 1"}},
+        {SW_SHOWMINIMIZED, ShowState::Minimized, {"activate 1"}},
+        {SW_SHOWMAXIMIZED, ShowState::Maximized, {"activate 1"}},
+        {SW_HIDE, ShowState::Hidden, {}},
     };
     for (const Case &c : cases) {
         Log log;
@@ -153,7 +154,7 @@ TEST_F(WindowTest, showing_normally_activates_the_window_hidden_does_not) {
         EXPECT_FALSE(Host().IsShown());
         pWnd->ShowWindow(c.nCmdShow);
         EXPECT_EQ(log, c.expected) << "show state " << c.nCmdShow;
-        EXPECT_EQ(Host().ShowState(), c.nCmdShow);
+        EXPECT_EQ(Host().GetShowState(), c.state);
         pWnd->DestroyWindow();
     }
 }
@@ -233,6 +234,6 @@ TEST_F(WindowTest, owned_message_box_names_its_owner) {
     ASSERT_EQ(Host().Boxes().size(), 1u);
     EXPECT_EQ(Host().Boxes()[0].caption, "caption");
     EXPECT_EQ(Host().Boxes()[0].text, "text");
-    EXPECT_EQ(Host().Boxes()[0].style, MB_OK);
+    EXPECT_EQ(Host().Boxes()[0].icon, BoxIcon::Plain);
     EXPECT_TRUE(Host().Boxes()[0].owned);
 }

@@ -439,6 +439,7 @@ class World:
         self.wall_ms = 2800
         self.lang = 0
         self.laid_by_timer = 0
+        self.held = False  # an info box held open: the window takes no input
 
     def set_timer(self, tid, period):
         self.timers[tid] = [period, self.now + period]
@@ -478,7 +479,11 @@ class World:
         elif cid == 103:
             g.cont()
         elif cid == 104:
+            # The box takes the activation from the window: state 0 pauses
+            # (without looking at the running flag). Closing it gives the
+            # activation back (state 1), which only repaints.
             self.boxes.append(("Info", INFO_TEXT))
+            g.pause()
         elif cid in (106, 107):
             value = 1 if cid == 106 else 0
             if self.lang != value:
@@ -511,10 +516,14 @@ class World:
             self.game = Game(int(args[0]), self.sounds)
             self.lang = read_language(ini_bytes)
         elif cmd == "mouse":
-            self.game.move_paddle(int(args[0]))
+            if not self.held:
+                self.game.move_paddle(int(args[0]))
         elif cmd == "menu":
             self.menu_select()
             self.command(int(args[0]))
+            self.held = args[1:] == ["hold"]
+        elif cmd == "dismiss":
+            self.held = False
         elif cmd == "select":
             self.menu_select()
         elif cmd == "activate":

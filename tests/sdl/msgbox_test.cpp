@@ -1,4 +1,4 @@
-// The host's message box: its layout, the exclamation icon by style, and
+// The host's message box: its layout, the exclamation icon when asked for, and
 // what dismisses it.
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ bool Inside(const CRect &outer, const CRect &inner) {
 }
 } // namespace
 
-TEST(MessageBoxView, IconOnlyWhenStyleAsksForIt) {
-    EXPECT_TRUE(MessageBoxView(nullptr, nullptr, "x", "c", 0x30).HasIcon());
-    EXPECT_FALSE(MessageBoxView(nullptr, nullptr, "x", "c", 0x00).HasIcon());
-    EXPECT_FALSE(MessageBoxView(nullptr, nullptr, "x", "c", 0x40).HasIcon());
+TEST(MessageBoxView, IconOnlyWhenAskedFor) {
+    EXPECT_TRUE(MessageBoxView(nullptr, nullptr, "x", "c", BoxIcon::Exclamation).HasIcon());
+    EXPECT_FALSE(MessageBoxView(nullptr, nullptr, "x", "c", BoxIcon::Plain).HasIcon());
 }
 
 TEST(MessageBoxView, TextLinesAndButtonLieInsideTheCentredBox) {
-    MessageBoxView box(nullptr, nullptr, "      Quarzel v1.3\n\nline\r\n\tend", "Info", 0);
+    MessageBoxView box(nullptr, nullptr, "      Quarzel v1.3\n\nline\r\n\tend", "Info",
+                       BoxIcon::Plain);
     ASSERT_EQ(box.Lines().size(), 4u);
     EXPECT_EQ(box.Lines()[2], "line");
     EXPECT_EQ(box.Lines()[3], "    end");
@@ -35,14 +35,14 @@ TEST(MessageBoxView, TextLinesAndButtonLieInsideTheCentredBox) {
 TEST(MessageBoxView, KeysDismiss) {
     for (auto key :
          {MessageBoxView::Key::Enter, MessageBoxView::Key::Escape, MessageBoxView::Key::Space}) {
-        MessageBoxView box(nullptr, nullptr, "t", "c", 0x30);
+        MessageBoxView box(nullptr, nullptr, "t", "c", BoxIcon::Exclamation);
         box.OnKey(key);
         EXPECT_TRUE(box.Done());
     }
 }
 
 TEST(MessageBoxView, ClickDismissesOnlyWhenReleasedOnTheButton) {
-    MessageBoxView box(nullptr, nullptr, "t", "c", 0);
+    MessageBoxView box(nullptr, nullptr, "t", "c", BoxIcon::Plain);
     Point ok = Centre(box.ButtonRect());
     EXPECT_FALSE(box.OnMouseDown(Point{box.Rect().left + 2, box.Rect().top + 2}));
     EXPECT_FALSE(box.Done());

@@ -4,16 +4,17 @@
 
 #include <random>
 
-#include "support/board.h"
 #include "settings/language.h"
 #include "sprite/csprite.h"
+#include "support/board.h"
 
 namespace {
 
 void FillNoise(Surface &s, unsigned seed) {
     std::mt19937 gen(seed);
     for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, gen() & 0xFFFFFF);
+        for (int x = 0; x < s.Width(); ++x)
+            s.SetPixel(x, y, gen() & 0xFFFFFF);
 }
 
 TEST(Sprite, xor_draw_then_erase_restores_the_surface_under_overlapping_sprites) {
@@ -49,7 +50,8 @@ TEST(Sprite, show_and_hide_twice_draw_and_erase_once) {
     EXPECT_NE(b.surface().GetPixel(16, 10), 0u) << "ball must be drawn once, not drawn and undrawn";
     ball.Hide(&b.dc);
     ball.Hide(&b.dc);
-    for (COLORREF c : b.surface().Pixels()) ASSERT_EQ(c, 0u);
+    for (COLORREF c : b.surface().Pixels())
+        ASSERT_EQ(c, 0u);
     EXPECT_EQ(ball.GetLastX(), NOT_DRAWN);
 
     // Hidden, moved and shown again: one image, at the new place.
@@ -77,7 +79,8 @@ TEST(Sprite, draw_on_hidden_sprite_does_nothing_and_keeps_last_position) {
     CSprite ball("qzlball");
     ball.Draw(&b.dc, 0);
     EXPECT_EQ(ball.GetLastX(), NOT_DRAWN);
-    for (COLORREF c : b.surface().Pixels()) ASSERT_EQ(c, 0u);
+    for (COLORREF c : b.surface().Pixels())
+        ASSERT_EQ(c, 0u);
 }
 
 TEST(Sprite, load_without_context_resets_position_and_with_one_keeps_it_and_shows) {
@@ -127,7 +130,9 @@ struct CollideCase {
     int expected;       // flags as the brick sees them
 };
 
-void PrintTo(const CollideCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CollideCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class BrickCollide : public ::testing::TestWithParam<CollideCase> {};
 
@@ -155,14 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Rows 0-2 of 13 are top, rows 10-12 bottom. The ball three columns
         // right reaches brick columns 3-20, so left and right show as well.
         CollideCase{"rows_3_to_12_not_top", 3, 3, COLL_HIT | COLL_BOTTOM | COLL_LEFT | COLL_RIGHT},
-        CollideCase{"rows_2_to_12_top", 3, 2, COLL_HIT | COLL_TOP | COLL_BOTTOM | COLL_LEFT | COLL_RIGHT},
+        CollideCase{"rows_2_to_12_top", 3, 2,
+                    COLL_HIT | COLL_TOP | COLL_BOTTOM | COLL_LEFT | COLL_RIGHT},
         CollideCase{"rows_0_to_9_not_bottom", 3, -8, COLL_HIT | COLL_TOP | COLL_LEFT | COLL_RIGHT},
-        CollideCase{"rows_0_to_10_bottom", 3, -7, COLL_HIT | COLL_TOP | COLL_BOTTOM | COLL_LEFT | COLL_RIGHT},
+        CollideCase{"rows_0_to_10_bottom", 3, -7,
+                    COLL_HIT | COLL_TOP | COLL_BOTTOM | COLL_LEFT | COLL_RIGHT},
         // Ball row 0 on brick row 12.
         CollideCase{"bottom_row_12", 0, 12, COLL_HIT | COLL_BOTTOM},
         // Boxes that only touch edge to edge do not overlap.
-        CollideCase{"touching_below", 0, 13, 0},
-        CollideCase{"touching_right", 24, 0, 0},
+        CollideCase{"touching_below", 0, 13, 0}, CollideCase{"touching_right", 24, 0, 0},
         CollideCase{"touching_left", -18, 0, 0},
         // Overlapping boxes, but only the ball's clear corner over the brick.
         CollideCase{"clear_corner_only", 22, -16, 0}),
@@ -199,14 +205,14 @@ TEST(Sprite, quarters_of_an_18_by_18_ball_are_rows_and_columns_0_to_3_and_14_to_
     struct {
         int bx, by, expected;
     } cases[] = {
-        {100, 104, all & ~COLL_TOP},                 // ball rows 4-16: row 4 is not top
-        {100, 103, all},                             // rows 3-15: row 3 is top
-        {100, 101, all & ~COLL_BOTTOM},              // rows 1-13: row 13 is not bottom
-        {100, 102, all},                             // rows 2-14: row 14 is bottom
+        {100, 104, all & ~COLL_TOP},                     // ball rows 4-16: row 4 is not top
+        {100, 103, all},                                 // rows 3-15: row 3 is top
+        {100, 101, all & ~COLL_BOTTOM},                  // rows 1-13: row 13 is not bottom
+        {100, 102, all},                                 // rows 2-14: row 14 is bottom
         {104, 104, COLL_HIT | COLL_BOTTOM | COLL_RIGHT}, // columns 4-17: col 4 is not left
-        {103, 104, all & ~COLL_TOP},                 // columns 3-17: col 3 is left
+        {103, 104, all & ~COLL_TOP},                     // columns 3-17: col 3 is left
         {90, 104, COLL_HIT | COLL_BOTTOM | COLL_LEFT},   // columns 0-13: col 13 is not right
-        {91, 104, all & ~COLL_TOP},                  // columns 0-14: col 14 is right
+        {91, 104, all & ~COLL_TOP},                      // columns 0-14: col 14 is right
     };
     for (const auto &c : cases) {
         brick.SetX(c.bx), brick.SetY(c.by);
@@ -238,7 +244,7 @@ TEST(Sprite, missing_mask_reports_message_3_on_each_call_and_answers_hit) {
     ASSERT_EQ(b.host.Boxes().size(), 2u);
     EXPECT_EQ(b.host.Boxes()[0].caption, "CSprite-error [3]");
     EXPECT_EQ(b.host.Boxes()[0].text, "No pixelmap - better quit program !");
-    EXPECT_EQ(b.host.Boxes()[0].style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(b.host.Boxes()[0].icon, BoxIcon::Exclamation);
     EXPECT_FALSE(b.host.Boxes()[0].owned);
     LanguageIndex = 0;
 }
@@ -260,7 +266,8 @@ TEST(Sprite, mask_is_solid_exactly_where_the_bitmap_is_not_black) {
     const Surface *s = paddle.GetBitmap()->GetSurface();
     for (int y = 0; y < paddle.GetHeight(); ++y)
         for (int x = 0; x < paddle.GetWidth(); ++x)
-            ASSERT_EQ(mask[y * paddle.GetWidth() + x], s->GetPixel(x, y) != 0 ? 1 : 0) << x << "," << y;
+            ASSERT_EQ(mask[y * paddle.GetWidth() + x], s->GetPixel(x, y) != 0 ? 1 : 0)
+                << x << "," << y;
 }
 
 TEST(SpriteDeath, missing_bitmap_shows_message_1_naming_it_and_exits_255) {

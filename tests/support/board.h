@@ -1,15 +1,18 @@
-// A headless board for sprite tests: the headless host installed, a window
-// surface with a drawing context on it, and a way to choose the next random
-// draw.
+// A headless board for sprite tests: the process-wide state saved, the
+// headless host installed, a window surface with a drawing context on it,
+// and a way to choose the next random draw.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/gdi.h"
 #include "platform/headless/headless_host.h"
+#include "platform/procstate.h"
 #include "platform/runtime.h"
 
 struct Board {
+    // First made, last gone: everything a test changes is put back after it.
+    CProcessStateGuard guard;
     HeadlessHost host;
     DCState state;
     CDC dc;
@@ -29,6 +32,7 @@ inline void NextRandWillBe(int n) {
     std::uint32_t next = static_cast<std::uint32_t>(n) << 16;
     // Inverse of 1103515245 modulo 2^32, by Newton's iteration.
     std::uint32_t a = 1103515245u, inv = a;
-    for (int i = 0; i < 5; ++i) inv *= 2u - a * inv;
+    for (int i = 0; i < 5; ++i)
+        inv *= 2u - a * inv;
     SetRandState((next - 12345u) * inv);
 }

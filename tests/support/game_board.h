@@ -17,7 +17,6 @@ struct GameBoard : Board {
         LanguageIndex = LANG_ENGLISH;
         host.Sounds().clear();
     }
-    ~GameBoard() { LanguageIndex = LANG_GERMAN; }
 
     // Puts the ball at a place with a velocity, visible, in a running game.
     void PlaceBall(double x, double y, double dx, double dy) {
@@ -28,7 +27,8 @@ struct GameBoard : Board {
         ball.SetDY(dy);
         ball.Show(&dc);
         probe.Running() = probe.Started() = 1;
-        if (probe.Balls() == 0) probe.Balls() = 3;
+        if (probe.Balls() == 0)
+            probe.Balls() = 3;
     }
 
     // The paddle shown at x.
@@ -38,4 +38,6 @@ struct GameBoard : Board {
     }
 };
 
-inline double Round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+inline double Round4(double v) {
+    return std::round(v * 10000.0) / 10000.0;
+}

@@ -103,7 +103,7 @@ void CPilot::Activate(int state) {
 void CPilot::Wait(std::uint64_t ms) {
     m_script << "wait " << ms << '\n';
     ++m_summary.nScriptLines;
-    RunVirtualTime(m_host, ms);
+    RunEventsUntil(m_host.NowMs() + ms);
     // The replay hands these to its trace; here nobody reads them.
     m_host.Sounds().clear();
     m_host.Boxes().clear();

@@ -1,8 +1,12 @@
 // Parsing and checking of replay scripts.
 #include "tools/replay/script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
+
+#include "app/cqzlwnd.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ ParsedScript ParseScript(std::istream &in) {
         {"close", Kind::Close, nullptr, 0, 0},
         {"state", Kind::State, nullptr, 0, 0},
         {"shot", Kind::Shot, nullptr, 0, 0},
+        {"dismiss", Kind::Dismiss, nullptr, 0, 0},
     };
 
     ParsedScript result;
@@ -65,6 +70,7 @@ ParsedScript ParseScript(std::istream &in) {
 
     std::string text;
     int lineNo = 0;
+    int heldSince = 0; // the line of `menu 104 hold` while its box is open
     while (std::getline(in, text)) {
         ++lineNo;
         std::string_view line = text;
@@ -86,13 +92,22 @@ ParsedScript ParseScript(std::istream &in) {
             if (words.size() != 2)
                 return fail(lineNo, "shot takes one file name");
             cmd.file = std::string(words[1]);
+        } else if (syntax->kind == Kind::Menu && words.size() == 3 && words[2] == "hold") {
+            if (words[1] != std::to_string(ID_INFO))
+                return fail(lineNo, "only the info box can be held: menu " +
+                                        std::to_string(ID_INFO) + " hold");
+            cmd.value = ID_INFO;
+            cmd.bHold = true;
         } else if (syntax->argument) {
             if (words.size() != 2)
                 return fail(lineNo, std::string(words[0]) + " takes " + syntax->argument);
             auto value = Integer(words[1], syntax->lo, syntax->hi);
             bool ok = value.has_value();
-            if (ok && syntax->kind == Kind::Menu)
-                ok = *value != 105;
+            if (ok && syntax->kind == Kind::Menu) {
+                static const int ids[] = {ID_GAME_NEW, ID_GAME_QUIT,    ID_GAME_CONTINUE,
+                                          ID_INFO,     ID_LANG_ENGLISH, ID_LANG_GERMAN};
+                ok = std::find(std::begin(ids), std::end(ids), *value) != std::end(ids);
+            }
             if (!ok)
                 return fail(lineNo, std::string(words[0]) + " takes " + syntax->argument +
                                         ", not '" + std::string(words[1]) + "'");
@@ -100,6 +115,22 @@ ParsedScript ParseScript(std::istream &in) {
         } else if (words.size() != 1) {
             return fail(lineNo, std::string(words[0]) + " takes no argument");
         }
+
+        if (heldSince) {
+            const bool allowed = cmd.kind == Kind::Wait || cmd.kind == Kind::State ||
+                                 cmd.kind == Kind::Shot || cmd.kind == Kind::Mouse ||
+                                 cmd.kind == Kind::Dismiss;
+            if (!allowed)
+                return fail(lineNo, std::string(words[0]) + " while the info box of line " +
+                                        std::to_string(heldSince) +
+                                        " is open (only wait, state, shot, mouse or dismiss)");
+        } else if (cmd.kind == Kind::Dismiss) {
+            return fail(lineNo, "dismiss without an open box");
+        }
+        if (cmd.bHold)
+            heldSince = lineNo;
+        if (cmd.kind == Kind::Dismiss)
+            heldSince = 0;
 
         const bool first = result.commands.empty();
         if (first && cmd.kind != Kind::Start)
@@ -110,5 +141,7 @@ ParsedScript ParseScript(std::istream &in) {
     }
     if (result.commands.empty())
         return fail(lineNo == 0 ? 1 : lineNo, "the script has no start");
+    if (heldSince)
+        return fail(heldSince, "the info box held here is never dismissed");
     return result;
 }
