@@ -13,8 +13,6 @@
 
 #include "platform/latin1.h"
 #include "platform/menu.h"
-#include "platform/runtime.h"
-#include "platform/winapp.h"
 
 // The page's side, in web_host.js. Texts cross as UTF-8.
 extern "C" {
@@ -26,15 +24,21 @@ void qz_web_present(const std::uint32_t *rgba, int x, int y, int w, int h);
 int qz_web_poll(int *out);
 void qz_web_wait(int timeoutMs);
 void qz_web_play(const char *fileName);
-void qz_web_box_open(const char *text, const char *caption, int exclamation);
-int qz_web_box_open_count();
+void qz_web_box_open(int id, const char *text, const char *caption, int exclamation);
 void qz_web_end(int code);
 }
 
 namespace {
 
 // What the page reports, as qz_web_poll writes it into out[0].
-enum PageEvent { PAGE_COMMAND = 1, PAGE_MENU_SELECT, PAGE_ACTIVATE, PAGE_MOUSE_MOVE, PAGE_CLOSE };
+enum PageEvent {
+    PAGE_COMMAND = 1,
+    PAGE_MENU_SELECT,
+    PAGE_ACTIVATE,
+    PAGE_MOUSE_MOVE,
+    PAGE_CLOSE,
+    PAGE_BOX_DISMISSED,
+};
 
 // The visible client area: the part of the game surface a framed window of
 // the game's outer size shows below its caption and menu bar.
@@ -104,10 +108,10 @@ bool WebHost::CreateWindow(const WindowSpec &window) {
     return true;
 }
 
-void WebHost::ShowWindow(int nCmdShow) {
+void WebHost::ShowWindow(ShowState state) {
     if (!m_bWindow)
         return;
-    m_bShown = nCmdShow != SW_HIDE;
+    m_bShown = state != ShowState::Hidden;
     qz_web_show(m_bShown ? 1 : 0);
     m_bFullRedraw = true;
 }
@@ -167,6 +171,8 @@ std::optional<Event> WebHost::PollEvent() {
             return Event{EventKind::MouseMove, 0, e[2], e[3]};
         case PAGE_CLOSE:
             return Event{EventKind::Close};
+        case PAGE_BOX_DISMISSED:
+            return Event{EventKind::BoxDismissed, e[1]};
         default:
             break; // nothing the window knows
         }
@@ -192,21 +198,11 @@ void WebHost::PlaySound(const char *fileName) {
         qz_web_play(fileName);
 }
 
-int WebHost::MessageBox(const char *text, const char *caption, unsigned style, bool) {
-    int before = qz_web_box_open_count();
-    qz_web_box_open(Latin1ToUtf8(text ? text : "").c_str(),
-                    Latin1ToUtf8(caption ? caption : "").c_str(),
-                    (style & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? 1 : 0);
-    // The window keeps painting and ticking beneath the box until it is
-    // dismissed.
-    while (qz_web_box_open_count() > before && !QuitRequested()) {
-        PumpBackgroundEvents();
-        Present();
-        if (qz_web_box_open_count() <= before)
-            break;
-        WaitForEvent(NextTimerDue());
-    }
-    return IDOK;
+// The box is part of the page, modal inside it; its OK reports the
+// dismissal through the page's event queue.
+void WebHost::OpenMessageBox(int id, const MessageBoxSpec &box) {
+    qz_web_box_open(id, Latin1ToUtf8(box.text).c_str(), Latin1ToUtf8(box.caption).c_str(),
+                    box.icon == BoxIcon::Exclamation ? 1 : 0);
 }
 
 void WebHost::BeforeExit(int code) {

@@ -20,14 +20,14 @@ public:
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
     bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(int nCmdShow) override;
+    void ShowWindow(ShowState state) override;
     void DestroyWindow() override;
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
     void PlaySound(const char *fileName) override;
-    int MessageBox(const char *text, const char *caption, unsigned style, bool owned) override;
+    void OpenMessageBox(int id, const MessageBoxSpec &box) override;
     void BeforeExit(int code) override;
 
 private:

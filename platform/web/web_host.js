@@ -299,7 +299,7 @@ mergeInto(LibraryManager.library, {
 
     // A modal box inside the page: caption, optional exclamation sign, the
     // text and an OK button. Enter, Escape, Space or OK dismiss it.
-    openBox: function(text, caption, exclamation) {
+    openBox: function(id, text, caption, exclamation) {
       QZ.closeMenu();
       var shade = document.createElement('div');
       shade.className = 'qz-shade';
@@ -331,7 +331,7 @@ mergeInto(LibraryManager.library, {
         shade.remove();
         QZ.boxes.splice(QZ.boxes.indexOf(entry), 1);
         if (QZ.boxes.length) QZ.boxes[QZ.boxes.length - 1].ok.focus();
-        QZ.push(0);
+        QZ.push(6, id);
       };
       entry.ok = ok;
       entry.dismiss = dismiss;
@@ -349,7 +349,16 @@ mergeInto(LibraryManager.library, {
       box.appendChild(body);
       box.appendChild(ok);
       shade.appendChild(box);
-      document.getElementById('qz-window').appendChild(shade);
+      // Over the game when it shows; before it does (an error at start-up)
+      // on the page itself, and on the console as well.
+      var win = document.getElementById('qz-window');
+      if (win.hidden) {
+        shade.classList.add('qz-page-shade');
+        document.body.appendChild(shade);
+        console.error('quarzel: ' + caption + ': ' + text);
+      } else {
+        win.appendChild(shade);
+      }
       QZ.boxes.push(entry);
       ok.focus();
     },
@@ -447,13 +456,8 @@ mergeInto(LibraryManager.library, {
   },
 
   qz_web_box_open__deps: ['$QZ'],
-  qz_web_box_open: function(text, caption, exclamation) {
-    QZ.openBox(UTF8ToString(text), UTF8ToString(caption), exclamation);
-  },
-
-  qz_web_box_open_count__deps: ['$QZ'],
-  qz_web_box_open_count: function() {
-    return QZ.boxes.length;
+  qz_web_box_open: function(id, text, caption, exclamation) {
+    QZ.openBox(id, UTF8ToString(text), UTF8ToString(caption), exclamation);
   },
 
   qz_web_end__deps: ['$QZ'],

@@ -270,8 +270,12 @@ test('the info box is modal inside the page, the game paused beneath, OK closes 
   assert.match(await box.locator('.qz-caption').textContent(), /\S/);
   assert.match(await box.locator('.qz-text').textContent(), /\S/);
   const beneath = await canvasPixels(page);
+  const wakes = await page.evaluate(() => Module.qzWakes);
   await page.clock.runFor(1000);
   assert.ok(samePixels(beneath, await canvasPixels(page)), 'the board moved under the box');
+  // The program's loop went on beneath the box: it woke for every 55 ms tick.
+  const ticks = (await page.evaluate(() => Module.qzWakes)) - wakes;
+  assert.ok(ticks >= 18, `woke ${ticks} times in a second under the box`);
   // The box takes the clicks: the menu bar cannot be opened under it.
   await page.locator('.qz-bar-item', { hasText: 'Game' }).click({ force: true });
   assert.equal(await page.locator('.qz-popup').count(), 0);
