@@ -16,13 +16,15 @@ using namespace settings_test;
 TEST_F(SettingsTest, a_switch_syncs_the_new_file_before_the_rename_and_the_folder_after) {
     if (std::system("strace -V >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed (scripts/install-deps faults)";
-    WriteFile("quarzel.ini", "Sound=on\nLanguage=1\n");
-    const std::string sCommand = std::string("strace -f -qq -o trace.txt -e "
-                                             "trace=openat,open,fsync,fdatasync,rename,"
-                                             "renameat,renameat2 ") +
-                                 QZ_SWITCH_EXE + " quarzel.ini 0 2>strace.err";
-    if (std::system(sCommand.c_str()) != 0)
+    if (std::system("strace -qq -o /dev/null true 2>strace.err") != 0)
         GTEST_SKIP() << "strace cannot trace here: " << ReadFile("strace.err");
+    WriteFile("quarzel.ini", "Sound=on\nLanguage=1\n");
+    // LeakSanitizer cannot work under ptrace; the sanitizer build's leak check runs elsewhere.
+    const std::string sCommand = std::string("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o "
+                                             "trace.txt -e trace=openat,open,fsync,fdatasync,"
+                                             "rename,renameat,renameat2 ") +
+                                 QZ_SWITCH_EXE + " quarzel.ini 0";
+    ASSERT_EQ(std::system(sCommand.c_str()), 0);
     ASSERT_EQ(ReadFile("quarzel.ini"), "Sound=on\nLanguage=0\n");
 
     // Follow which name each descriptor was opened on, and note the syncs and the rename.
