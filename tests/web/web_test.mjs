@@ -159,13 +159,30 @@ test('the page: title, icon, menu bar and the start-up board as on Linux', async
   assert.equal(icon.status(), 200);
   assert.deepEqual(await barTexts(page), ['Game', 'Options', 'Info']);
   assert.equal(compareWithGolden(await canvasPixels(page), 'shot-title-en.png'), '');
+  // The largest whole scale that fits the browser window, without smoothing.
+  const shown = async () => {
+    const box = await page.locator('#canvas').boundingBox();
+    return [box.width, box.height];
+  };
+  assert.match(await page.locator('#canvas').evaluate((c) => getComputedStyle(c).imageRendering),
+               /^(pixelated|crisp-edges)$/);
+  await page.setViewportSize({ width: 1300, height: 900 });
+  assert.deepEqual(await shown(), [2 * W, 2 * H]);
+  await page.setViewportSize({ width: 1781, height: 1278 }); // a pixel short of 3 x 594
+  assert.deepEqual(await shown(), [2 * W, 2 * H]);
+  await page.setViewportSize({ width: 1782, height: 1278 });
+  assert.deepEqual(await shown(), [3 * W, 3 * H]);
+  await page.setViewportSize({ width: 500, height: 300 }); // never below one
+  assert.deepEqual(await shown(), [W, H]);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
 
 test('a new game by mouse, the paddle steered and clamped, the game lost to Game Over', async () => {
-  // The moves of tests/replays/shots/shots_en.script.
+  // The moves of tests/replays/shots/shots_en.script, on the page shown at
+  // twice the size (the mouse is mapped back to the client area's pixels).
   const page = await openGame({ epochMs: 1004000 });
+  await page.setViewportSize({ width: 1300, height: 900 });
   await mouseTo(page, 0, 300);
   await chooseMenu(page, 'Game', 'Start new game');
   assert.equal(compareWithGolden(await canvasPixels(page), 'shot-newgame-en.png'), '');
