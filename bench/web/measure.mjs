@@ -129,7 +129,8 @@ for (const f of site) {
 console.log(`${'all'.padEnd(14)} ${String(total).padStart(8)} ${String(totalGz).padStart(11)}` +
             `  (${(total / 1048576).toFixed(2)} MiB, gzip ${(totalGz / 1048576).toFixed(2)} MiB)`);
 console.log(`loaded at start: ${[...loaded.keys()].sort().join(', ')}`);
-console.log(`first picture: median ${median(firsts).toFixed(0)} ms from navigation ` +
+console.log(`first picture: median ${median(firsts).toFixed(0)} ms, fastest ` +
+            `${Math.min(...firsts).toFixed(0)} ms from navigation ` +
             `(${RUNS} fresh loads: ${firsts.map((t) => t.toFixed(0)).join(' ')})`);
 console.log(`CPU idle:    page ${idle.page.toFixed(1)} %, all Chromium ${idle.chromium.toFixed(1)} % of a core`);
 console.log(`CPU playing: page ${playing.page.toFixed(1)} %, all Chromium ${playing.chromium.toFixed(1)} % of a core`);
