@@ -381,6 +381,17 @@ mergeInto(LibraryManager.library, {
       var ac = QZ.audioContext();
       if (ac && ac.state == 'suspended') ac.resume();
     });
+    // Escape closes an open menu, as on the desktop; the page's own context
+    // menu stays out of the game's window.
+    document.addEventListener('keydown', function(e) {
+      if (e.key == 'Escape' && QZ.menuOpen && !QZ.boxes.length) {
+        e.preventDefault();
+        QZ.closeMenu();
+      }
+    });
+    document.getElementById('qz-window').addEventListener('contextmenu', function(e) {
+      e.preventDefault();
+    });
     window.addEventListener('blur', function() {
       QZ.setActive(false);
     });

@@ -237,13 +237,17 @@ test('the open menu and a lost focus pause; Continue resumes; coming back does n
   const opened = await canvasPixels(page);
   await page.clock.runFor(1000);
   assert.ok(samePixels(opened, await canvasPixels(page)), 'the board moved under the open menu');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('.qz-popup').count(), 0);
+  await page.locator('.qz-bar-item', { hasText: 'Game' }).click();
   await page.locator('.qz-popup .qz-item', { hasText: 'Start new game' }).hover();
   await page.locator('.qz-popup .qz-item', { hasText: 'Continue game...' }).click();
-  // Opening, each move over an item and closing are menu selections (2);
-  // the command (1, id 103) comes after the menu has closed.
+  // Opening, closing by Escape, opening again, each move over an item and
+  // closing are menu selections (2); the command (1, id 103) comes after
+  // the menu has closed.
   const events = await page.evaluate((n) => Module.qzEvents.slice(n), seen);
   assert.deepEqual(events.map((e) => e[0] === 1 ? `command ${e[1]}` : e[0]),
-                   [2, 2, 2, 2, 'command 103']);
+                   [2, 2, 2, 2, 2, 2, 'command 103']);
   await page.clock.runFor(300);
   const resumed = await canvasPixels(page);
   assert.ok(!samePixels(opened, resumed), 'Continue did not resume the game');
