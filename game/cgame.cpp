@@ -54,15 +54,19 @@ void CGame::Stop() {
     m_bStarted = 0;
 }
 
-void CGame::Pause() { m_bRunning = 0; }
+void CGame::Pause() {
+    m_bRunning = 0;
+}
 
 void CGame::Continue() {
-    if (m_bStarted) m_bRunning = 1;
+    if (m_bStarted)
+        m_bRunning = 1;
 }
 
 int CGame::AddPoints(int nPoints) {
     m_nScore += nPoints;
-    if (m_nScore > m_nHighScore) m_nHighScore = m_nScore;
+    if (m_nScore > m_nHighScore)
+        m_nHighScore = m_nScore;
     return m_nScore;
 }
 
@@ -85,10 +89,12 @@ void CGame::GameOver(CDC *pDC) {
 
 void CGame::MovePaddle(CDC *pDC, int x) {
     int right = m_RightWall.GetX() - m_Paddle.GetWidth();
-    if (x >= right) x = right;
+    if (x >= right)
+        x = right;
     // The left bound is applied last and wins should the bounds ever cross.
     int left = m_LeftWall.GetX() + m_LeftWall.GetWidth();
-    if (x <= left) x = left;
+    if (x <= left)
+        x = left;
     m_Paddle.SetX(x);
     m_Paddle.Draw(pDC, 0);
 }
@@ -96,15 +102,18 @@ void CGame::MovePaddle(CDC *pDC, int x) {
 void CGame::PaintBoard(CDC *pDC) {
     CBrush black(RGB(0, 0, 0));
     CRect field(0, 0, FIELD_SIZE, FIELD_SIZE);
-    if (pDC) pDC->FillRect(&field, &black);
+    if (pDC)
+        pDC->FillRect(&field, &black);
     // The fill removed every old image, so each sprite is drawn without erasing.
     m_LeftWall.Draw(pDC, SPR_NOERASE);
     m_RightWall.Draw(pDC, SPR_NOERASE);
     m_Paddle.Draw(pDC, SPR_NOERASE);
     m_Ball.Draw(pDC, SPR_NOERASE);
     m_Bonus.Draw(pDC, SPR_NOERASE);
-    for (CBrick &row : m_Rows) row.DrawAll(pDC, SPR_NOERASE);
-    if (!IsStarted()) DrawBigText(pDC, TITLE_X, TITLE_Y, g_szBoardTitle);
+    for (CBrick &row : m_Rows)
+        row.DrawAll(pDC, SPR_NOERASE);
+    if (!IsStarted())
+        DrawBigText(pDC, TITLE_X, TITLE_Y, g_szBoardTitle);
 }
 
 void CGame::NewGame(CDC *pDC) {
@@ -116,7 +125,9 @@ void CGame::NewGame(CDC *pDC) {
     m_nRowY = FIRST_ROW_Y;
     // Erase the previous game's bricks, which the paint has just drawn again,
     // so they neither collide nor cost points when their slots are re-laid.
-    for (CBrick &row : m_Rows) row.HideAll(pDC);
-    for (int i = 0; i < START_ADVANCES; ++i) AdvanceWall(pDC);
+    for (CBrick &row : m_Rows)
+        row.HideAll(pDC);
+    for (int i = 0; i < START_ADVANCES; ++i)
+        AdvanceWall(pDC);
     ResetBall(pDC);
 }

@@ -21,7 +21,8 @@ constexpr UINT SOUND_FLAGS = SND_ASYNC | SND_NODEFAULT;
 // so such a row is skipped whole: the result is the same, at a fraction of
 // the cost of testing 225 bricks per sub-step.
 bool BallNearRow(CSSprite &ball, CBrick &row) {
-    if (row.GetCount() == 0) return false;
+    if (row.GetCount() == 0)
+        return false;
     CSprite &first = row.m_pSprites[0];
     CSprite &last = row.m_pSprites[row.GetCount() - 1];
     int bx = ball.GetX(), by = ball.GetY();
@@ -65,11 +66,13 @@ int CGame::StepBall(CDC *pDC) {
             } else {
                 int bc = m_Ball.GetWidth() / 2 + m_Ball.GetX();
                 int pc = m_Paddle.GetWidth() / 2 + m_Paddle.GetX();
-                double off = static_cast<double>(bc - pc) / static_cast<double>(m_Paddle.GetWidth()) *
-                             OFFSET_SCALE;
+                double off = static_cast<double>(bc - pc) /
+                             static_cast<double>(m_Paddle.GetWidth()) * OFFSET_SCALE;
                 double ndx = m_Ball.GetDX() + DEFLECTION_GAIN * off;
-                if (ndx > DX_LIMIT) ndx = DX_LIMIT;
-                if (ndx < -DX_LIMIT) ndx = -DX_LIMIT;
+                if (ndx > DX_LIMIT)
+                    ndx = DX_LIMIT;
+                if (ndx < -DX_LIMIT)
+                    ndx = -DX_LIMIT;
                 m_Ball.SetDX(ndx);
                 m_Ball.SetDY(DY_BASE - std::sqrt(RADIUS_SQUARED - ndx * ndx));
                 m_Ball.SetY(m_Paddle.GetY() - m_Ball.GetHeight());
@@ -80,7 +83,8 @@ int CGame::StepBall(CDC *pDC) {
 
         int acc = 0;
         for (CBrick &row : m_Rows) {
-            if (!BallNearRow(m_Ball, row)) continue;
+            if (!BallNearRow(m_Ball, row))
+                continue;
             for (int k = 0; k < row.GetCount(); ++k) {
                 CSprite &brick = row.m_pSprites[k];
                 f = m_Ball.Collide(brick);

@@ -34,17 +34,19 @@ int CGame::AdvanceWall(CDC *pDC) {
     }
 
     m_nRowY += WALL_STEP;
-    if (m_nRowY < LAY_THRESHOLD) return 0;
+    if (m_nRowY < LAY_THRESHOLD)
+        return 0;
 
-    if (m_nRowIndex >= ROW_SLOTS) m_nRowIndex = 0;
+    if (m_nRowIndex >= ROW_SLOTS)
+        m_nRowIndex = 0;
     CBrick &row = m_Rows[m_nRowIndex];
 
     // Bricks left standing in the oldest row cost points; kept as designed.
     AddPoints(-PENALTY * row.CountVisible());
     DrawStatus(pDC);
 
-    row.Create(BRICKS_PER_ROW, 1, m_LeftWall.GetX() + m_LeftWall.GetWidth() + ROW_INSET, m_nRowY,
-               1, 0, pDC);
+    row.Create(BRICKS_PER_ROW, 1, m_LeftWall.GetX() + m_LeftWall.GetWidth() + ROW_INSET, m_nRowY, 1,
+               0, pDC);
 
     if (!m_Bonus.IsVisible() && Rand() < SPAWN_CHANCE) {
         int k = Rand() % BRICKS_PER_ROW;

@@ -16,5 +16,9 @@ Host &CurrentHost() {
     return *g_host;
 }
 
-void SetHost(Host *host) { g_host = host; }
-bool HasHost() { return g_host != nullptr; }
+void SetHost(Host *host) {
+    g_host = host;
+}
+bool HasHost() {
+    return g_host != nullptr;
+}

@@ -18,6 +18,7 @@ inline void AppendUtf8(std::string &out, unsigned char latin1) {
 inline std::string Latin1ToUtf8(std::string_view latin1) {
     std::string out;
     out.reserve(latin1.size());
-    for (char c : latin1) AppendUtf8(out, static_cast<unsigned char>(c));
+    for (char c : latin1)
+        AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }

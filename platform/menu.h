@@ -7,8 +7,8 @@
 #include <vector>
 
 struct MenuItem {
-    std::string text;            // Latin-1; empty for a separator
-    int id = 0;                  // command id of a plain item
+    std::string text; // Latin-1; empty for a separator
+    int id = 0;       // command id of a plain item
     bool separator = false;
     std::vector<MenuItem> popup; // the items of a popup, empty for a plain item
 

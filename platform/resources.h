@@ -9,7 +9,7 @@
 enum class ResourceType { Bitmap, Icon, Menu };
 
 struct Resource {
-    const char *name;  // stored in upper case
+    const char *name; // stored in upper case
     ResourceType type;
     const std::uint8_t *data;
     std::size_t size;

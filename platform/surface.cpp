@@ -8,20 +8,24 @@ Surface::Surface(int width, int height, COLORREF fill)
       m_pixels(static_cast<size_t>(m_nWidth) * m_nHeight, fill) {}
 
 COLORREF Surface::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return CLR_INVALID;
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return CLR_INVALID;
     return Row(y)[x];
 }
 
 void Surface::SetPixel(int x, int y, COLORREF colour) {
-    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+        return;
     Row(y)[x] = colour;
     MarkDamaged(CRect(x, y, x + 1, y + 1));
 }
 
 void Surface::Fill(const CRect &rc, COLORREF colour) {
     CRect r = rc.Intersect(Bounds());
-    if (r.IsEmpty()) return;
-    for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, colour);
+    if (r.IsEmpty())
+        return;
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill(Row(y) + r.left, Row(y) + r.right, colour);
     MarkDamaged(r);
 }
 
@@ -29,11 +33,13 @@ void Surface::Blit(int dx, int dy, int w, int h, const Surface &src, int sx, int
     // Clip against the source first, moving the destination with it, then
     // against the destination, moving the source with it.
     CRect s = CRect(sx, sy, sx + w, sy + h).Intersect(src.Bounds());
-    if (s.IsEmpty()) return;
+    if (s.IsEmpty())
+        return;
     dx += s.left - sx;
     dy += s.top - sy;
     CRect d = CRect(dx, dy, dx + s.Width(), dy + s.Height()).Intersect(Bounds());
-    if (d.IsEmpty()) return;
+    if (d.IsEmpty())
+        return;
     int srcX = s.left + (d.left - dx);
     int srcY = s.top + (d.top - dy);
     int width = d.Width();
@@ -43,16 +49,19 @@ void Surface::Blit(int dx, int dy, int w, int h, const Surface &src, int sx, int
         if (op == Op::Copy) {
             std::copy(from, from + width, to);
         } else {
-            for (int x = 0; x < width; ++x) to[x] ^= from[x];
+            for (int x = 0; x < width; ++x)
+                to[x] ^= from[x];
         }
     }
     MarkDamaged(d);
 }
 
 void Surface::MarkDamaged(const CRect &rc) {
-    if (!m_bTrackDamage) return;
+    if (!m_bTrackDamage)
+        return;
     CRect r = rc.Intersect(Bounds());
-    if (r.IsEmpty()) return;
+    if (r.IsEmpty())
+        return;
     // Join overlapping or touching rectangles; past a handful, keep one box.
     for (auto it = m_damage.begin(); it != m_damage.end(); ++it) {
         CRect grown(it->left - 1, it->top - 1, it->right + 1, it->bottom + 1);
@@ -66,7 +75,8 @@ void Surface::MarkDamaged(const CRect &rc) {
     m_damage.push_back(r);
     if (m_damage.size() > 32) {
         CRect all;
-        for (const CRect &d : m_damage) all = all.Union(d);
+        for (const CRect &d : m_damage)
+            all = all.Union(d);
         m_damage.assign(1, all);
     }
 }

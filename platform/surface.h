@@ -35,7 +35,10 @@ public:
     const std::vector<COLORREF> &Pixels() const { return m_pixels; }
 
     // Changed-area bookkeeping, off by default.
-    void TrackDamage(bool on) { m_bTrackDamage = on; m_damage.clear(); }
+    void TrackDamage(bool on) {
+        m_bTrackDamage = on;
+        m_damage.clear();
+    }
     void MarkDamaged(const CRect &rc);
     // The rectangles changed since the last call (merged, clipped), and forgets them.
     std::vector<CRect> TakeDamage();

@@ -19,9 +19,15 @@ constexpr COLORREF RGB(int r, int g, int b) {
            (static_cast<COLORREF>(static_cast<BYTE>(g)) << 8) |
            (static_cast<COLORREF>(static_cast<BYTE>(b)) << 16);
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // What GetPixel answers for a point outside the surface.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
@@ -46,8 +52,10 @@ struct CRect {
         return r.IsEmpty() ? CRect() : r;
     }
     constexpr CRect Union(const CRect &o) const {
-        if (IsEmpty()) return o;
-        if (o.IsEmpty()) return *this;
+        if (IsEmpty())
+            return o;
+        if (o.IsEmpty())
+            return *this;
         return CRect(left < o.left ? left : o.left, top < o.top ? top : o.top,
                      right > o.right ? right : o.right, bottom > o.bottom ? bottom : o.bottom);
     }

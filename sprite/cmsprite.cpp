@@ -8,7 +8,9 @@
 
 CMSprite::CMSprite() : m_nCount(0), m_pSprites(nullptr) {}
 
-CMSprite::~CMSprite() { DeleteAll(); }
+CMSprite::~CMSprite() {
+    DeleteAll();
+}
 
 void CMSprite::DeleteAll() {
     delete[] m_pSprites;
@@ -19,24 +21,29 @@ void CMSprite::DeleteAll() {
 int CMSprite::CountVisible() const {
     int n = 0;
     for (int k = 0; k < m_nCount; ++k)
-        if (m_pSprites[k].IsVisible()) ++n;
+        if (m_pSprites[k].IsVisible())
+            ++n;
     return n;
 }
 
 void CMSprite::MoveAll(int dx, int dy) {
-    for (int k = 0; k < m_nCount; ++k) m_pSprites[k].MoveBy(dx, dy);
+    for (int k = 0; k < m_nCount; ++k)
+        m_pSprites[k].MoveBy(dx, dy);
 }
 
 void CMSprite::Create(const char *pszName, int nCols, int nRows, int x0, int y0, int nGapX,
                       int nGapY, CDC *pDC) {
-    if (pDC) HideAll(pDC);
-    if (m_pSprites) DeleteAll();
+    if (pDC)
+        HideAll(pDC);
+    if (m_pSprites)
+        DeleteAll();
     int count = nCols * nRows;
     m_pSprites = new (std::nothrow) CSprite[count > 0 ? count : 0];
     if (!m_pSprites)
         FatalError(g_szCMSpriteError1[LanguageIndex], g_szCMSpriteError1[LanguageIndex + 2]);
     m_nCount = count;
-    if (m_nCount <= 0) return;
+    if (m_nCount <= 0)
+        return;
     m_pSprites[0].Load(pszName, nullptr);
     int w = m_pSprites[0].GetWidth();
     int h = m_pSprites[0].GetHeight();
@@ -48,31 +55,38 @@ void CMSprite::Create(const char *pszName, int nCols, int nRows, int x0, int y0,
             s.SetY(y0 + i * (h + nGapY));
         }
     }
-    if (pDC) ShowAll(pDC);
+    if (pDC)
+        ShowAll(pDC);
 }
 
 void CMSprite::DrawAll(CDC *pDC, int nFlags) {
-    if (!m_pSprites || CountVisible() == 0) return;
+    if (!m_pSprites || CountVisible() == 0)
+        return;
     CDC memDC;
     memDC.CreateCompatibleDC(pDC);
     CBitmap *pOld = memDC.SelectObject(m_pSprites[0].GetBitmap());
-    for (int k = 0; k < m_nCount; ++k) m_pSprites[k].Draw(pDC, &memDC, nFlags);
+    for (int k = 0; k < m_nCount; ++k)
+        m_pSprites[k].Draw(pDC, &memDC, nFlags);
     memDC.SelectObject(pOld);
     memDC.DeleteDC();
 }
 
 void CMSprite::ShareMask() {
-    if (!m_pSprites || m_nCount <= 0) return;
+    if (!m_pSprites || m_nCount <= 0)
+        return;
     std::int32_t *pMask = m_pSprites[0].BuildMask();
-    for (int k = 1; k < m_nCount; ++k) m_pSprites[k].SetMask(pMask);
+    for (int k = 1; k < m_nCount; ++k)
+        m_pSprites[k].SetMask(pMask);
 }
 
 void CMSprite::ShowAll(CDC *pDC) {
-    for (int k = 0; k < m_nCount; ++k) m_pSprites[k].Show(pDC);
+    for (int k = 0; k < m_nCount; ++k)
+        m_pSprites[k].Show(pDC);
 }
 
 void CMSprite::HideAll(CDC *pDC) {
-    for (int k = 0; k < m_nCount; ++k) m_pSprites[k].Hide(pDC);
+    for (int k = 0; k < m_nCount; ++k)
+        m_pSprites[k].Hide(pDC);
 }
 
 void CBrick::Create(int nCols, int nRows, int x0, int y0, int nGapX, int nGapY, CDC *pDC) {

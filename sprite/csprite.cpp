@@ -7,14 +7,18 @@
 #include "platform/runtime.h"
 #include "settings/language.h"
 
-CSprite::CSprite() { Reset(); }
+CSprite::CSprite() {
+    Reset();
+}
 
 CSprite::CSprite(const char *pszName) {
     Reset();
     Load(pszName, nullptr);
 }
 
-CSprite::~CSprite() { Free(); }
+CSprite::~CSprite() {
+    Free();
+}
 
 void CSprite::Reset() {
     SetX(0);
@@ -42,7 +46,8 @@ void CSprite::Free() {
 }
 
 CSprite &CSprite::operator=(const CSprite &src) {
-    if (this == &src) return *this;
+    if (this == &src)
+        return *this;
     Free();
     m_nLastX = src.m_nLastX;
     m_nLastY = src.m_nLastY;
@@ -58,10 +63,18 @@ CSprite &CSprite::operator=(const CSprite &src) {
     return *this;
 }
 
-int CSprite::GetY() { return m_nY; }
-int CSprite::GetX() { return m_nX; }
-void CSprite::SetX(int x) { m_nX = x; }
-void CSprite::SetY(int y) { m_nY = y; }
+int CSprite::GetY() {
+    return m_nY;
+}
+int CSprite::GetX() {
+    return m_nX;
+}
+void CSprite::SetX(int x) {
+    m_nX = x;
+}
+void CSprite::SetY(int y) {
+    m_nY = y;
+}
 
 void CSprite::MoveBy(int dx, int dy) {
     SetX(GetX() + dx);
@@ -69,9 +82,11 @@ void CSprite::MoveBy(int dx, int dy) {
 }
 
 void CSprite::Load(const char *pszName, CDC *pDC) {
-    if (pDC) Hide(pDC);
+    if (pDC)
+        Hide(pDC);
     Free();
-    if (!pDC) Reset();
+    if (!pDC)
+        Reset();
     m_pBitmap = new CBitmap;
     if (m_pBitmap->LoadBitmap(pszName)) {
         m_bOwnBitmap = 1;
@@ -82,11 +97,13 @@ void CSprite::Load(const char *pszName, CDC *pDC) {
     } else {
         FatalError(g_szCSpriteCaption1[LanguageIndex], pszName ? pszName : "");
     }
-    if (pDC) Show(pDC);
+    if (pDC)
+        Show(pDC);
 }
 
 void CSprite::Draw(CDC *pDC, CDC *pMemDC, int nFlags) {
-    if (!m_bVisible || !pDC) return;
+    if (!m_bVisible || !pDC)
+        return;
     if (!(nFlags & SPR_NOERASE))
         pDC->BitBlt(m_nLastX, m_nLastY, m_nWidth, m_nHeight, pMemDC, 0, 0, SRCINVERT);
     if (nFlags & SPR_NODRAW) {
@@ -99,7 +116,8 @@ void CSprite::Draw(CDC *pDC, CDC *pMemDC, int nFlags) {
 }
 
 void CSprite::Draw(CDC *pDC, int nFlags) {
-    if (!m_bVisible || !pDC) return;
+    if (!m_bVisible || !pDC)
+        return;
     CDC memDC;
     memDC.CreateCompatibleDC(pDC);
     CBitmap *pOld = memDC.SelectObject(m_pBitmap);
@@ -109,13 +127,15 @@ void CSprite::Draw(CDC *pDC, int nFlags) {
 }
 
 void CSprite::Show(CDC *pDC) {
-    if (m_bVisible) return;
+    if (m_bVisible)
+        return;
     m_bVisible = 1;
     Draw(pDC, SPR_NOERASE);
 }
 
 void CSprite::Hide(CDC *pDC) {
-    if (!m_bVisible) return;
+    if (!m_bVisible)
+        return;
     Draw(pDC, SPR_NODRAW);
     m_bVisible = 0;
 }
@@ -128,7 +148,8 @@ std::int32_t *CSprite::BuildMask() {
     }
     // A mask this sprite already owns is released first, so building twice
     // does not leak.
-    if (m_pMask && m_bOwnMask) delete[] m_pMask;
+    if (m_pMask && m_bOwnMask)
+        delete[] m_pMask;
     std::size_t cells = static_cast<std::size_t>(m_nWidth) * static_cast<std::size_t>(m_nHeight);
     std::int32_t *pCells = new (std::nothrow) std::int32_t[cells ? cells : 1];
     if (!pCells)
@@ -147,13 +168,16 @@ std::int32_t *CSprite::BuildMask() {
 }
 
 int CSprite::Collide(CSprite &other) {
-    if (!m_bVisible || !other.m_bVisible) return 0;
+    if (!m_bVisible || !other.m_bVisible)
+        return 0;
     int tx = GetX(), ty = GetY(), tw = m_nWidth, th = m_nHeight;
     int ox = other.GetX(), oy = other.GetY(), ow = other.m_nWidth, oh = other.m_nHeight;
     bool overlapX = (ox >= tx && ox < tx + tw) || (tx >= ox && tx < ox + ow);
-    if (!overlapX) return 0;
+    if (!overlapX)
+        return 0;
     bool overlapY = (oy >= ty && oy < ty + th) || (ty >= oy && ty < oy + oh);
-    if (!overlapY) return 0;
+    if (!overlapY)
+        return 0;
     if (!m_pMask || !other.m_pMask) {
         MessageBox(nullptr, g_szCSpriteText3[LanguageIndex], g_szCSpriteCaption3[LanguageIndex],
                    MB_OK | MB_ICONEXCLAMATION);
@@ -169,10 +193,14 @@ int CSprite::Collide(CSprite &other) {
         for (int j = j0, l = l0; j < tw && l < ow; ++j, ++l) {
             if (mine[j] && theirs[l]) {
                 flags |= COLL_HIT;
-                if (i < top) flags |= COLL_TOP;
-                if (i >= bottom) flags |= COLL_BOTTOM;
-                if (j < left) flags |= COLL_LEFT;
-                if (j >= right) flags |= COLL_RIGHT;
+                if (i < top)
+                    flags |= COLL_TOP;
+                if (i >= bottom)
+                    flags |= COLL_BOTTOM;
+                if (j < left)
+                    flags |= COLL_LEFT;
+                if (j >= right)
+                    flags |= COLL_RIGHT;
             }
         }
     }

@@ -13,10 +13,18 @@ CSSprite::CSSprite(const char *pszName)
 CSSprite::~CSSprite() = default;
 
 // Truncation towards zero: a ball at y = -0.5 stands at whole pixel 0.
-int CSSprite::GetY() { return static_cast<int>(m_dY); }
-int CSSprite::GetX() { return static_cast<int>(m_dX); }
-void CSSprite::SetX(int x) { m_dX = static_cast<double>(x); }
-void CSSprite::SetY(int y) { m_dY = static_cast<double>(y); }
+int CSSprite::GetY() {
+    return static_cast<int>(m_dY);
+}
+int CSSprite::GetX() {
+    return static_cast<int>(m_dX);
+}
+void CSSprite::SetX(int x) {
+    m_dX = static_cast<double>(x);
+}
+void CSSprite::SetY(int y) {
+    m_dY = static_cast<double>(y);
+}
 
 int CSSprite::CalcSteps() {
     int a = static_cast<int>(std::fabs(m_dDX));
@@ -32,9 +40,13 @@ int CSSprite::SubStep() {
 }
 
 int CSSprite::Bounce(int nFlags) {
-    if (nFlags & COLL_TOP) m_dDY = std::fabs(m_dDY);
-    if (nFlags & COLL_BOTTOM) m_dDY = -std::fabs(m_dDY);
-    if (nFlags & COLL_LEFT) m_dDX = std::fabs(m_dDX);
-    if (nFlags & COLL_RIGHT) m_dDX = -std::fabs(m_dDX);
+    if (nFlags & COLL_TOP)
+        m_dDY = std::fabs(m_dDY);
+    if (nFlags & COLL_BOTTOM)
+        m_dDY = -std::fabs(m_dDY);
+    if (nFlags & COLL_LEFT)
+        m_dDX = std::fabs(m_dDX);
+    if (nFlags & COLL_RIGHT)
+        m_dDX = -std::fabs(m_dDX);
     return nFlags;
 }

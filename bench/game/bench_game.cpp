@@ -50,7 +50,8 @@ BENCHMARK(BM_AdvanceWall);
 void BM_DrawStatus(benchmark::State &state) {
     GameBoard b;
     b.game.NewGame(&b.dc);
-    for (auto _ : state) b.game.DrawStatus(&b.dc);
+    for (auto _ : state)
+        b.game.DrawStatus(&b.dc);
 }
 BENCHMARK(BM_DrawStatus);
 

@@ -21,7 +21,8 @@ bool WritePng(const Surface &surface, const std::string &path, std::string *erro
         rgb.push_back(static_cast<png_byte>(GetBValue(c)));
     }
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-        if (error) *error = image.message;
+        if (error)
+            *error = image.message;
         return false;
     }
     return true;
@@ -31,7 +32,8 @@ std::optional<Surface> ReadPng(const std::string &path) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return std::nullopt;
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {

@@ -13,7 +13,8 @@ TEST(BallStep, a_new_ball_moves_three_half_pixel_sub_steps_per_call) {
     EXPECT_EQ(b.probe.Ball().GetSteps(), 2);
     EXPECT_EQ(b.probe.Ball().GetRealX(), 113.5);
     EXPECT_EQ(b.probe.Ball().GetRealY(), 226.5);
-    for (int i = 0; i < 3; ++i) b.game.StepBall(&b.dc);
+    for (int i = 0; i < 3; ++i)
+        b.game.StepBall(&b.dc);
     EXPECT_EQ(b.probe.Ball().GetRealX(), 118.0) << "four calls, one timer tick: 6 pixels";
     EXPECT_EQ(b.probe.Ball().GetRealY(), 231.0);
     EXPECT_EQ(b.probe.Ball().GetLastX(), 118) << "drawn once at the end of each call";
@@ -27,7 +28,9 @@ struct EdgeCase {
     double endX;
 };
 
-void PrintTo(const EdgeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const EdgeCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class BallEdges : public ::testing::TestWithParam<EdgeCase> {};
 
@@ -42,19 +45,18 @@ TEST_P(BallEdges, act_on_the_whole_pixel_position) {
     EXPECT_EQ(b.probe.Balls(), c.balls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TopAndBottom, BallEdges,
-    ::testing::Values(
-        // Sub-steps of -0.5: at -0.6 the whole-pixel y is 0, so nothing happens
-        // until -1.1; then the ball is put to 0 and sent down.
-        EdgeCase{"top_at_minus_0_6_waits", -0.1, -1.0, 0.5, 1.0, 3, 200.0},
-        EdgeCase{"top_at_minus_1_2_acts", -0.7, -1.0, 1.0, 1.0, 3, 200.0},
-        // At 450.9 the ball is still in play; at 451.4 it is lost and the new
-        // ball makes the call's last sub-step from (112, 225).
-        EdgeCase{"bottom_at_450_9_stays", 450.4, 1.0, 225.5, 1.0, 2, 112.5},
-        // At 451.0 it is lost on the first sub-step; two more follow.
-        EdgeCase{"bottom_at_451_0_lost", 450.5, 1.0, 226.0, 1.0, 2, 113.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TopAndBottom, BallEdges,
+                         ::testing::Values(
+                             // Sub-steps of -0.5: at -0.6 the whole-pixel y is 0, so nothing
+                             // happens until -1.1; then the ball is put to 0 and sent down.
+                             EdgeCase{"top_at_minus_0_6_waits", -0.1, -1.0, 0.5, 1.0, 3, 200.0},
+                             EdgeCase{"top_at_minus_1_2_acts", -0.7, -1.0, 1.0, 1.0, 3, 200.0},
+                             // At 450.9 the ball is still in play; at 451.4 it is lost and the new
+                             // ball makes the call's last sub-step from (112, 225).
+                             EdgeCase{"bottom_at_450_9_stays", 450.4, 1.0, 225.5, 1.0, 2, 112.5},
+                             // At 451.0 it is lost on the first sub-step; two more follow.
+                             EdgeCase{"bottom_at_451_0_lost", 450.5, 1.0, 226.0, 1.0, 2, 113.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BallStep, left_wall_touch_turns_the_ball_and_puts_it_on_the_wall_edge) {
     GameBoard b;
@@ -109,14 +111,13 @@ TEST_P(PaddleDeflection, depends_on_where_the_ball_meets_the_paddle) {
 // The ball's bottom rows land on the paddle's top rows 2 and 3. The clamped
 // cases need the ball deeper and at the paddle's ends (a ball 25 pixels off
 // centre cannot touch a 40-pixel paddle), so they use 24.
-INSTANTIATE_TEST_SUITE_P(
-    Table, PaddleDeflection,
-    ::testing::Values(Deflection{211, 0.0, 365.0, 0.0, -4.5},
-                      Deflection{211, -1.0, 365.0, -1.0, -4.3284},
-                      Deflection{216, 1.0, 365.0, 1.75, -3.9367},
-                      Deflection{221, 1.0, 366.0, 2.5, -3.1583},
-                      Deflection{187, -1.0, 383.0, -3.0, -1.5},
-                      Deflection{235, 0.0, 383.0, 3.0, -1.5}));
+INSTANTIATE_TEST_SUITE_P(Table, PaddleDeflection,
+                         ::testing::Values(Deflection{211, 0.0, 365.0, 0.0, -4.5},
+                                           Deflection{211, -1.0, 365.0, -1.0, -4.3284},
+                                           Deflection{216, 1.0, 365.0, 1.75, -3.9367},
+                                           Deflection{221, 1.0, 366.0, 2.5, -3.1583},
+                                           Deflection{187, -1.0, 383.0, -3.0, -1.5},
+                                           Deflection{235, 0.0, 383.0, 3.0, -1.5}));
 
 TEST(BallStep, paddle_in_the_balls_top_quarter_only_turns_dx_on_every_sub_step) {
     GameBoard b;
@@ -192,7 +193,8 @@ TEST(BallStep, bonus_hit_scores_its_value_bounces_and_vanishes) {
     EXPECT_EQ(b.probe.Ball().GetDY(), 1.0);
     EXPECT_EQ(b.probe.Ball().GetRealY(), 113.0);
     for (int y = 100; y < 113; ++y)
-        for (int x = 112; x < 136; ++x) ASSERT_EQ(b.surface().GetPixel(x, y), 0u) << "gem erased";
+        for (int x = 112; x < 136; ++x)
+            ASSERT_EQ(b.surface().GetPixel(x, y), 0u) << "gem erased";
 }
 
 TEST(BallStep, losing_the_last_ball_ends_the_game_within_the_step) {

@@ -24,7 +24,8 @@ TEST(GameState, construction_places_paddle_walls_and_ball_and_seeds_from_the_clo
         EXPECT_FALSE(game.IsRunning());
         EXPECT_FALSE(game.IsStarted());
         EXPECT_EQ(GetRandState(), 1234567u);
-        for (COLORREF c : host.WindowSurface().Pixels()) ASSERT_EQ(c, 0u) << "nothing drawn";
+        for (COLORREF c : host.WindowSurface().Pixels())
+            ASSERT_EQ(c, 0u) << "nothing drawn";
     }
     SetHost(nullptr);
 }
@@ -77,7 +78,8 @@ TEST(GameState, hidden_paddle_follows_the_mouse_without_drawing_and_new_game_sho
     GameBoard b;
     b.game.MovePaddle(&b.dc, 100);
     EXPECT_EQ(b.probe.Paddle().GetX(), 100);
-    for (COLORREF c : b.surface().Pixels()) ASSERT_EQ(c, 0u);
+    for (COLORREF c : b.surface().Pixels())
+        ASSERT_EQ(c, 0u);
     b.game.NewGame(&b.dc);
     EXPECT_TRUE(b.probe.Paddle().IsVisible());
     EXPECT_EQ(b.probe.Paddle().GetLastX(), 100);
@@ -87,7 +89,8 @@ TEST(GameState, hidden_paddle_follows_the_mouse_without_drawing_and_new_game_sho
 bool HasColourIn(const Surface &s, const CRect &rc, COLORREF colour) {
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x)
-            if (s.GetPixel(x, y) == colour) return true;
+            if (s.GetPixel(x, y) == colour)
+                return true;
     return false;
 }
 
@@ -139,7 +142,8 @@ TEST(GameState, new_game_sets_up_five_rows_three_balls_and_the_ball_at_its_start
     EXPECT_FALSE(HasColourIn(b.surface(), TITLE_BOX, YELLOW_TEXT)) << "no title while a game is on";
 
     // The next row comes on the 13th advance, into slot 5.
-    for (int i = 1; i <= 12; ++i) ASSERT_EQ(b.game.AdvanceWall(&b.dc), 0) << i;
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_EQ(b.game.AdvanceWall(&b.dc), 0) << i;
     EXPECT_EQ(b.game.AdvanceWall(&b.dc), 1);
     EXPECT_EQ(b.probe.Row(5).GetCount(), 15);
     EXPECT_EQ(b.probe.RowIndex(), 6);
@@ -148,12 +152,15 @@ TEST(GameState, new_game_sets_up_five_rows_three_balls_and_the_ball_at_its_start
 TEST(GameState, new_game_during_a_game_clears_old_bricks_at_no_cost) {
     GameBoard b;
     b.game.NewGame(&b.dc);
-    for (int i = 0; i < 200; ++i) b.game.AdvanceWall(&b.dc); // all slots laid
-    for (int slot = 0; slot < 15; ++slot) ASSERT_EQ(b.probe.Row(slot).GetCount(), 15);
+    for (int i = 0; i < 200; ++i)
+        b.game.AdvanceWall(&b.dc); // all slots laid
+    for (int slot = 0; slot < 15; ++slot)
+        ASSERT_EQ(b.probe.Row(slot).GetCount(), 15);
     b.game.NewGame(&b.dc);
     EXPECT_EQ(b.game.GetScore(), 0) << "old bricks cost nothing when their slots are re-laid";
     int visible = 0;
-    for (int slot = 0; slot < 15; ++slot) visible += b.probe.Row(slot).CountVisible();
+    for (int slot = 0; slot < 15; ++slot)
+        visible += b.probe.Row(slot).CountVisible();
     EXPECT_GE(visible, 5 * 15 - 1) << "only the five new rows stand (one brick may be a bonus)";
     EXPECT_LE(visible, 5 * 15);
 }

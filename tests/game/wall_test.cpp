@@ -66,7 +66,8 @@ TEST(WallAdvance, a_re_laid_slot_costs_10_per_brick_left_and_erases_them) {
     GameBoard b;
     CBrick &row = b.probe.Row(3);
     row.Create(15, 1, 37, 300, 1, 0, &b.dc);
-    for (int k = 0; k < 9; ++k) row.m_pSprites[k].Hide(&b.dc);
+    for (int k = 0; k < 9; ++k)
+        row.m_pSprites[k].Hide(&b.dc);
     b.game.AddPoints(100);
     b.probe.RowIndex() = 3;
     b.probe.RowY() = -21;
@@ -74,7 +75,8 @@ TEST(WallAdvance, a_re_laid_slot_costs_10_per_brick_left_and_erases_them) {
     EXPECT_EQ(b.game.GetScore(), 40);
     EXPECT_EQ(b.game.GetHighScore(), 100);
     for (int y = 300; y < 320; ++y)
-        for (int x = 37; x < 420; ++x) ASSERT_EQ(b.surface().GetPixel(x, y), 0u) << x << "," << y;
+        for (int x = 37; x < 420; ++x)
+            ASSERT_EQ(b.surface().GetPixel(x, y), 0u) << x << "," << y;
     EXPECT_EQ(row.m_pSprites[0].GetY(), -17);
 }
 
@@ -117,7 +119,8 @@ TEST(WallAdvance, a_spawned_bonus_takes_the_place_of_one_brick) {
         SetRandState(seed);
         Rand();
         Rand();
-        if (Rand() < 3000) break;
+        if (Rand() < 3000)
+            break;
     }
     SetRandState(seed);
     Rand();

@@ -33,6 +33,7 @@ TEST(TextWithoutFonts, FontsFailTextDrawsNothingAndTheLackIsReportedOnce) {
     EXPECT_EQ(FontFace::Default(), nullptr);
     EXPECT_FALSE(drawn);
     EXPECT_FALSE(drawnDefault);
-    for (COLORREF c : surface.Pixels()) ASSERT_EQ(c, marker);
+    for (COLORREF c : surface.Pixels())
+        ASSERT_EQ(c, marker);
     EXPECT_EQ(err, "quarzel: no usable font found; texts will not be drawn\n");
 }

@@ -35,7 +35,8 @@ protected:
     int Count(const CRect &rc, COLORREF c) const {
         int n = 0;
         for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x) n += m_surface.GetPixel(x, y) == c;
+            for (int x = rc.left; x < rc.right; ++x)
+                n += m_surface.GetPixel(x, y) == c;
         return n;
     }
 
@@ -179,12 +180,14 @@ TEST_F(TextOutTest, UmlautDrawsItsDotsAboveTheA) {
     int aTop = y + face->CellHeight();
     for (int py = y; py < y + face->CellHeight(); ++py)
         for (int px = aLeft; px < aRight; ++px)
-            if (plain.GetPixel(px, py) == plainState.textColour) aTop = std::min(aTop, py);
+            if (plain.GetPixel(px, py) == plainState.textColour)
+                aTop = std::min(aTop, py);
 
     int differing = 0;
     for (int py = 0; py < 450; ++py)
         for (int px = 0; px < 600; ++px) {
-            if (plain.GetPixel(px, py) == m_surface.GetPixel(px, py)) continue;
+            if (plain.GetPixel(px, py) == m_surface.GetPixel(px, py))
+                continue;
             ++differing;
             EXPECT_GE(px, aLeft);
             EXPECT_LT(px, aRight);
@@ -231,9 +234,9 @@ TEST_F(TextOutTest, TextAtTheEdgesIsClippedToTheSurface) {
         int x, y;
         bool visible;
     };
-    for (Case c : {Case{590, 80, true}, Case{-30, -5, true}, Case{560, 440, true},
-                   Case{-100000, 80, false}, Case{600, 80, false}, Case{455, 450, false},
-                   Case{2147483000, -2147483000, false}}) {
+    for (Case c :
+         {Case{590, 80, true}, Case{-30, -5, true}, Case{560, 440, true}, Case{-100000, 80, false},
+          Case{600, 80, false}, Case{455, 450, false}, Case{2147483000, -2147483000, false}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         m_surface.Fill(m_surface.Bounds(), kMarker);
         for (bool big : {false, true}) {
@@ -283,7 +286,8 @@ TEST_F(TextOutTest, DrawingMarksTheTextAsChanged) {
     ASSERT_FALSE(damage.empty());
     for (int y = 0; y < 450; ++y)
         for (int x = 0; x < 600; ++x) {
-            if (m_surface.GetPixel(x, y) == kMarker) continue;
+            if (m_surface.GetPixel(x, y) == kMarker)
+                continue;
             bool covered = false;
             for (const CRect &r : damage)
                 covered |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;

@@ -1,9 +1,9 @@
 // Sprite groups, brick rows and the bonus item.
 #include <gtest/gtest.h>
 
-#include "support/board.h"
 #include "sprite/cmsprite.h"
 #include "sprite/cspecial.h"
+#include "support/board.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ TEST(BrickRow, draw_all_skips_hidden_bricks_and_still_draws_when_the_first_is_hi
     EXPECT_EQ(row.m_pSprites[0].GetY(), 104) << "hidden bricks move with the row";
 
     row.HideAll(&b.dc);
-    for (COLORREF c : b.surface().Pixels()) ASSERT_EQ(c, 0u);
+    for (COLORREF c : b.surface().Pixels())
+        ASSERT_EQ(c, 0u);
     const auto before = b.surface().Pixels();
     row.DrawAll(&b.dc, 0);
     EXPECT_EQ(b.surface().Pixels(), before);
@@ -83,7 +84,7 @@ TEST(BrickRow, colour_digit_follows_the_random_draw) {
     struct {
         int n;
         const char *bitmap;
-    } cases[] = {{0, "qzlbrick1"},    {3640, "qzlbrick1"}, {3641, "qzlbrick2"},
+    } cases[] = {{0, "qzlbrick1"},     {3640, "qzlbrick1"},  {3641, "qzlbrick2"},
                  {29127, "qzlbrick8"}, {29128, "qzlbrick9"}, {32767, "qzlbrick9"}};
     for (const auto &c : cases) {
         CBrick row;
@@ -100,7 +101,8 @@ TEST(Bonus, kind_and_value_follow_the_random_draw) {
         int n;
         const char *bitmap;
         int value;
-    } cases[] = {{0, "qzlcoin", 100}, {1, "qzlruby", 250}, {2, "qzldiam", 500}, {32767, "qzlruby", 250}};
+    } cases[] = {
+        {0, "qzlcoin", 100}, {1, "qzlruby", 250}, {2, "qzldiam", 500}, {32767, "qzlruby", 250}};
     for (const auto &c : cases) {
         CSpecial bonus;
         NextRandWillBe(c.n);
@@ -124,7 +126,8 @@ TEST(Bonus, choose_on_a_visible_item_leaves_one_image_of_the_new_kind) {
     bonus.Choose(&b.dc);
     EXPECT_EQ(bonus.GetValue(), 500);
     bonus.Hide(&b.dc);
-    for (COLORREF c : b.surface().Pixels()) ASSERT_EQ(c, 0u);
+    for (COLORREF c : b.surface().Pixels())
+        ASSERT_EQ(c, 0u);
 }
 
 TEST(Bonus, never_collides_before_its_first_choice) {

@@ -2,8 +2,8 @@
 // sub-steps and bouncing by collision flags.
 #include <gtest/gtest.h>
 
-#include "support/board.h"
 #include "sprite/cssprite.h"
+#include "support/board.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(MovingSprite, steps_are_one_more_than_the_larger_whole_pixel_speed) {
     struct {
         double dx, dy;
         int steps;
-    } cases[] = {{2.9, -3.5, 4}, {0.5, 0.5, 1}, {0.0, 0.0, 1}, {-3.0, 1.0, 4},
+    } cases[] = {{2.9, -3.5, 4},   {0.5, 0.5, 1}, {0.0, 0.0, 1}, {-3.0, 1.0, 4},
                  {0.99, -0.99, 1}, {1.0, 1.0, 2}, {0.0, -4.5, 5}};
     for (const auto &c : cases) {
         s.SetDX(c.dx);
@@ -50,7 +50,8 @@ TEST(MovingSprite, sub_steps_add_the_velocity_divided_by_the_count) {
     s.SetDX(1.0);
     s.SetDY(1.0);
     ASSERT_EQ(s.CalcSteps(), 2);
-    for (int i = 0; i < 3; ++i) s.SubStep();
+    for (int i = 0; i < 3; ++i)
+        s.SubStep();
     EXPECT_EQ(s.GetRealX(), 113.5);
     EXPECT_EQ(s.GetRealY(), 226.5);
 }
