@@ -253,6 +253,7 @@ mergeInto(LibraryManager.library, {
         } catch (e) {
           return null;
         }
+        Module['qzAudio'] = QZ.audio; // for the browser test
       }
       return QZ.audio;
     },
@@ -374,12 +375,15 @@ mergeInto(LibraryManager.library, {
       var p = QZ.clientPoint(e);
       if (p) QZ.push(4, 0, p[0], p[1]);
     });
-    // A click anywhere else closes an open menu; the first click also lets
-    // the page make sound (browsers start audio suspended).
+    // Any click lets the page make sound (browsers start audio suspended
+    // until the first one); it is seen before the menu bar takes it.
     document.addEventListener('mousedown', function() {
-      QZ.closeMenu();
       var ac = QZ.audioContext();
       if (ac && ac.state == 'suspended') ac.resume();
+    }, true);
+    // A click outside the menu closes it.
+    document.addEventListener('mousedown', function() {
+      QZ.closeMenu();
     });
     // Escape closes an open menu, as on the desktop; the page's own context
     // menu stays out of the game's window.

@@ -385,3 +385,21 @@ test('Quit ends the program and the page says so', async () => {
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
+
+test('sound starts with the first click, as browsers allow it', async () => {
+  // As a browser started by a person does: no sound before a click.
+  const strict = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [...CHROMIUM_ARGS, '--autoplay-policy=user-gesture-required'],
+  });
+  try {
+    const page = await strict.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.qzFirstPicture);
+    assert.equal(await page.evaluate(() => Module.qzAudio), undefined);
+    await page.locator('.qz-bar-item', { hasText: 'Game' }).click();
+    await page.waitForFunction(() => Module.qzAudio && Module.qzAudio.state === 'running');
+  } finally {
+    await strict.close();
+  }
+});
