@@ -314,17 +314,20 @@ test('the info box is modal inside the page, the game paused beneath, OK closes 
 test('Deutsch switches the menu bar and the board, and survives a reload', async () => {
   const context = await browser.newContext();
   let page = await openGame({ context });
+  const stored = () => page.evaluate(() => Module.qzStored || 0);
+  let before = await stored();
   await chooseMenu(page, 'Options', 'Language', 'Deutsch');
   assert.deepEqual(await barTexts(page), ['Spiel', 'Optionen', 'Info']);
-  // The settings folder has been written back to IndexedDB.
-  await page.waitForFunction(() => Module.qzStored > 0);
+  // The settings folder has been written back to IndexedDB since.
+  await page.waitForFunction((n) => Module.qzStored > n, before);
   await page.reload();
   await page.waitForFunction(() => window.Module && Module.qzFirstPicture);
   assert.deepEqual(await barTexts(page), ['Spiel', 'Optionen', 'Info']);
   assert.equal(compareWithGolden(await canvasPixels(page), 'shot-title-de.png'), '');
   // And back: English after the next reload.
+  before = await stored();
   await chooseMenu(page, 'Optionen', 'Sprache', 'English');
-  await page.waitForFunction(() => Module.qzStored > 0);
+  await page.waitForFunction((n) => Module.qzStored > n, before);
   page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.qzFirstPicture);
