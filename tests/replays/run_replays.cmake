@@ -3,7 +3,8 @@
 #   NAME.expected       the trace lines quarzel-replay must write
 #   NAME.ini            (optional) the settings file the run starts with
 #   NAME.ini.expected   (optional) the settings file the run must leave
-# Each script runs in a fresh, empty folder. One line per failing script.
+# Each script runs in a fresh, empty folder. One line per failing script,
+# followed by a unified diff when its trace differs.
 #   cmake -DREPLAY=path/to/quarzel-replay -DDIR=this/folder -DWORK=scratch -P run_replays.cmake
 file(GLOB scripts ${DIR}/*.script)
 set(failed 0)
@@ -24,7 +25,15 @@ foreach(script IN LISTS scripts)
         execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/trace ${DIR}/${name}.expected
                         RESULT_VARIABLE differs)
         if(differs)
-            set(why "trace differs (${run}/trace)")
+            # Which lines, as a unified diff of the expected and the actual
+            # trace (a trace line is long: one JSON object per state).
+            find_program(DIFF diff)
+            set(shown "")
+            if(DIFF)
+                execute_process(COMMAND ${DIFF} -u --label ${name}.expected --label ${name}.actual
+                                        ${DIR}/${name}.expected ${run}/trace OUTPUT_VARIABLE shown)
+            endif()
+            set(why "trace differs (${run}/trace)\n${shown}")
         endif()
     endif()
     if(why STREQUAL "" AND EXISTS ${DIR}/${name}.ini.expected)
