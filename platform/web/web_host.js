@@ -402,6 +402,14 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('focus', QZ.refreshActive);
     document.addEventListener('visibilitychange', QZ.refreshActive);
     window.addEventListener('resize', QZ.fit);
+    // Leaving the page for good closes the game as its close box would,
+    // after its open boxes, top first.
+    window.addEventListener('pagehide', function(e) {
+      if (e.persisted) return;
+      while (QZ.boxes.length) QZ.boxes[QZ.boxes.length - 1].dismiss();
+      QZ.closeMenu();
+      QZ.push(5);
+    });
     QZ.active = document.visibilityState != 'hidden';
     QZ.fit();
     Module['qzPush'] = QZ.push;

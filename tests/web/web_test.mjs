@@ -389,6 +389,18 @@ test('Quit ends the program and the page says so', async () => {
   await page.context().close();
 });
 
+test('leaving the page closes the game, the info box first', async () => {
+  const page = await openGame();
+  await chooseMenu(page, 'Info', 'Info...');
+  await page.locator('.qz-box').waitFor();
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  await page.locator('#qz-ended').waitFor();
+  assert.equal(await page.locator('.qz-box').count(), 0);
+  assert.equal(await page.evaluate(() => Module.qzExitCode), 0);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('sound starts with the first click, as browsers allow it', async () => {
   // As a browser started by a person does: no sound before a click.
   const strict = await chromium.launch({
