@@ -34,4 +34,8 @@ private:
 // syncs pszTo's folder so the new name survives a power cut; on failure both stay as they were.
 bool Replace(const char *pszFrom, const char *pszTo);
 
+// The line end of this platform's text files, which the settings file is: "\n", or
+// "\r\n" on Windows.
+const char *LineEnd();
+
 } // namespace files

@@ -104,7 +104,18 @@ void CINI::WriteString(const char *pszText) {
         if (pos != std::streampos(-1))
             m_File.seekp(pos);
     }
-    m_File.write(pszText, static_cast<std::streamsize>(std::strlen(pszText)));
+    // The file is text: each "\n" goes out as the platform's line end. The stream itself
+    // stays binary, so that its positions are byte offsets on every platform.
+    const char *pszLineEnd = files::LineEnd();
+    for (const char *p = pszText; *p != '\0';) {
+        const char *pszNewline = std::strchr(p, '\n');
+        size_t nRun = pszNewline ? static_cast<size_t>(pszNewline - p) : std::strlen(p);
+        m_File.write(p, static_cast<std::streamsize>(nRun));
+        if (!pszNewline)
+            break;
+        m_File.write(pszLineEnd, static_cast<std::streamsize>(std::strlen(pszLineEnd)));
+        p = pszNewline + 1;
+    }
     m_bWriting = true;
 }
 
@@ -185,7 +196,7 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
                 continue;
             }
             tempFile.write(sRun.data(), static_cast<std::streamsize>(sRun.size()));
-            tempFile.put('\n');
+            tempFile << files::LineEnd();
         }
         m_File.clear();
         tempFile.close();

@@ -95,4 +95,8 @@ bool Replace(const char *pszFrom, const char *pszTo) {
     return true;
 }
 
+const char *LineEnd() {
+    return "\n";
+}
+
 } // namespace files

@@ -14,6 +14,7 @@
 #include "app/cqzlwnd.h"
 #include "game/cgameprobe.h"
 #include "platform/cmenu.h"
+#include "platform/files.h"
 #include "platform/headless/headless_host.h"
 #include "platform/procstate.h"
 #include "platform/runtime.h"
@@ -162,10 +163,12 @@ TEST_F(AppTest, language_switch_replaces_the_menu_at_once_and_stores_the_choice)
     Choose(ID_LANG_GERMAN);
     EXPECT_EQ(LanguageIndex, LANG_GERMAN);
     EXPECT_EQ(FirstPopup(), "Spiel");
-    EXPECT_EQ(ReadFile("quarzel.ini"), "A=1\nLanguage=0\n");
+    // Text lines end as the platform's do (CR LF on Windows).
+    const std::string eol = files::LineEnd();
+    EXPECT_EQ(ReadFile("quarzel.ini"), "A=1" + eol + "Language=0" + eol);
     Choose(ID_LANG_ENGLISH);
     EXPECT_EQ(FirstPopup(), "Game");
-    EXPECT_EQ(ReadFile("quarzel.ini"), "A=1\nLanguage=1\n");
+    EXPECT_EQ(ReadFile("quarzel.ini"), "A=1" + eol + "Language=1" + eol);
 }
 
 TEST_F(AppTest, choosing_the_active_language_does_not_even_create_the_file) {
