@@ -15,6 +15,13 @@
 // The cell height used when a font asks for none.
 constexpr int FONT_DEFAULT_CELL_HEIGHT = 16;
 
+// English letter frequencies per thousand for 'a'..'z'; the space weighs
+// FONT_SPACE_WEIGHT. A face's average character width is the weighted
+// average of these advances, the way desktop fonts have long defined it.
+constexpr int FONT_LETTER_WEIGHTS[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                                         56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
+constexpr int FONT_SPACE_WEIGHT = 166;
+
 // The family that stands in for a legacy face name ("TmsRmn" gives "Times
 // New Roman", case ignored); any other name comes back unchanged.
 std::string FontFamilyFor(const char *faceName);

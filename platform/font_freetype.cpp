@@ -32,13 +32,6 @@ namespace {
 // Generic family names: whatever the font lookup picks for them is right.
 constexpr const char *kGenericFamilies[] = {"serif", "sans-serif", "sans", "monospace"};
 
-// English letter frequencies per thousand for 'a'..'z'; the space weighs
-// 166. The average character width of a face is the weighted average of
-// these advances, the way desktop fonts have long defined it.
-constexpr int kLetterWeights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
-                                    56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
-constexpr int kSpaceWeight = 166;
-
 std::string Lower(std::string s) {
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -534,7 +527,7 @@ double AverageAdvance(FT_Face face, bool linear) {
     double sum = 0;
     for (int i = 0; i <= 26; ++i) {
         FT_ULong code = i < 26 ? 'a' + i : ' ';
-        int weight = i < 26 ? kLetterWeights[i] : kSpaceWeight;
+        int weight = i < 26 ? FONT_LETTER_WEIGHTS[i] : FONT_SPACE_WEIGHT;
         if (FT_Load_Char(face, code, FT_LOAD_TARGET_MONO) != 0)
             continue;
         double advance = linear ? face->glyph->linearHoriAdvance / 65536.0 * 64.0

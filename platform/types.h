@@ -6,9 +6,15 @@
 
 using BYTE = std::uint8_t;
 using UINT = unsigned int;
+#ifdef _WIN32
+// Windows' own definition (32 bits there as well), so the Windows host's files
+// can include both these headers and the system's.
+using DWORD = unsigned long;
+#else
 using DWORD = std::uint32_t;
+#endif
 using BOOL = int;
-using COLORREF = std::uint32_t;
+using COLORREF = DWORD;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

@@ -2,12 +2,14 @@
 # checks that it refuses it before running anything: exit code 2, no trace,
 # and exactly the message of malformed/NAME.error. One line per failure.
 #   cmake -DREPLAY=... -DDIR=this/folder -DWORK=scratch -P run_malformed.cmake
+# EMULATOR (optional): the program that runs a cross-built tool, words split by |.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(GLOB scripts ${DIR}/malformed/*.script)
 set(failed 0)
 file(MAKE_DIRECTORY ${WORK})
 foreach(script IN LISTS scripts)
     get_filename_component(name ${script} NAME_WE)
-    execute_process(COMMAND ${REPLAY} - INPUT_FILE ${script} WORKING_DIRECTORY ${WORK}
+    execute_process(COMMAND ${EMULATOR} ${REPLAY} - INPUT_FILE ${script} WORKING_DIRECTORY ${WORK}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
     file(READ ${DIR}/malformed/${name}.error want)
     if(NOT rc STREQUAL "2")

@@ -6,6 +6,8 @@
 # Each script runs in a fresh, empty folder. One line per failing script,
 # followed by a unified diff when its trace differs.
 #   cmake -DREPLAY=path/to/quarzel-replay -DDIR=this/folder -DWORK=scratch -P run_replays.cmake
+# EMULATOR (optional): the program that runs a cross-built tool, words split by |.
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(GLOB scripts ${DIR}/*.script)
 set(failed 0)
 foreach(script IN LISTS scripts)
@@ -16,7 +18,7 @@ foreach(script IN LISTS scripts)
     if(EXISTS ${DIR}/${name}.ini)
         configure_file(${DIR}/${name}.ini ${run}/quarzel.ini COPYONLY)
     endif()
-    execute_process(COMMAND ${REPLAY} ${script} WORKING_DIRECTORY ${run}
+    execute_process(COMMAND ${EMULATOR} ${REPLAY} ${script} WORKING_DIRECTORY ${run}
                     OUTPUT_FILE ${run}/trace RESULT_VARIABLE rc ERROR_VARIABLE err)
     set(why "")
     if(NOT EXISTS ${DIR}/${name}.expected)
@@ -42,6 +44,15 @@ foreach(script IN LISTS scripts)
         else()
             execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/quarzel.ini
                                     ${DIR}/${name}.ini.expected RESULT_VARIABLE differs)
+            # The expected file has "\n" line ends; a file the program wrote
+            # has the platform's (CRLF=ON: Windows').
+            if(differs AND CRLF)
+                file(READ ${DIR}/${name}.ini.expected text)
+                string(REPLACE "\n" "\r\n" text "${text}")
+                file(WRITE ${run}/ini.expected "${text}")
+                execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/quarzel.ini
+                                        ${run}/ini.expected RESULT_VARIABLE differs)
+            endif()
             if(differs)
                 set(why "quarzel.ini differs (${run}/quarzel.ini)")
             endif()

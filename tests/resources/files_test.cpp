@@ -234,6 +234,7 @@ TEST(Sounds, are_short_unclipped_16_bit_mono_pcm_that_start_and_end_silent) {
     }
 }
 
+#ifdef MKASSETS_PATH
 // Every file that mkassets writes, relative to resources/.
 std::vector<fs::path> Generated(const fs::path &dir) {
     std::vector<fs::path> files;
@@ -263,5 +264,7 @@ TEST(Generator, reproduces_every_committed_resource_byte_for_byte) {
     }
     fs::remove_all(out);
 }
+
+#endif
 
 } // namespace

@@ -1,0 +1,33 @@
+# Checks the Windows download: the folder NAME/ with quarzel.exe, the four
+# sounds and README.txt, nothing else; the README has Windows' line ends.
+#   cmake -DZIP=... -DNAME=... -P check_zip.cmake
+set(work ${ZIP}.check)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${work}
+                RESULT_VARIABLE rc)
+if(rc)
+    message(FATAL_ERROR "cannot unpack ${ZIP}")
+endif()
+file(GLOB_RECURSE found RELATIVE ${work} ${work}/*)
+list(SORT found)
+set(want ${NAME}/README.txt ${NAME}/beam.wav ${NAME}/boing2.wav ${NAME}/dead.wav
+         ${NAME}/ding.wav ${NAME}/quarzel.exe)
+if(NOT found STREQUAL want)
+    message(FATAL_ERROR "the archive holds [${found}], not [${want}]")
+endif()
+file(READ ${work}/${NAME}/quarzel.exe head LIMIT 2 HEX)
+if(NOT head STREQUAL "4d5a")
+    message(FATAL_ERROR "quarzel.exe is not a Windows program")
+endif()
+file(READ ${work}/${NAME}/README.txt readme HEX)
+string(REGEX MATCHALL ".." bytes "${readme}")
+set(previous "")
+foreach(byte IN LISTS bytes)
+    if(byte STREQUAL "0a" AND NOT previous STREQUAL "0d")
+        message(FATAL_ERROR "README.txt has a line end without CR")
+    endif()
+    set(previous ${byte})
+endforeach()
+file(REMOVE_RECURSE ${work})
+message("${NAME}.zip holds the game, its sounds and README.txt")
