@@ -5,6 +5,10 @@
 // at every moment the name holds the complete old file or the complete new one.
 #include "platform/files.h"
 
+#include <cctype>
+#include <cstdint>
+#include <string>
+
 #include <windows.h>
 
 namespace files {
@@ -43,6 +47,40 @@ bool Flush(const char *pszName) {
     bool bFlushed = ::FlushFileBuffers(hFile) != 0;
     ::CloseHandle(hFile);
     return bFlushed;
+}
+
+// The lock is a named mutex of the session, named after the file's full path
+// (case ignored, as Windows' names are), so every instance that writes the
+// same file waits for the same one. A process that dies holding it leaves it
+// abandoned, which the next waiter simply takes over.
+WriteLock::WriteLock(const char *pszName) {
+    char szFull[MAX_PATH * 2];
+    DWORD nLen = ::GetFullPathNameA(pszName, sizeof(szFull), szFull, nullptr);
+    if (nLen == 0 || nLen >= sizeof(szFull))
+        return;
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (DWORD i = 0; i < nLen; ++i) {
+        hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(szFull[i])));
+        hash *= 1099511628211ull;
+    }
+    std::string sMutex = "Local\\quarzel-settings-" + std::to_string(hash);
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, sMutex.c_str());
+    if (!hMutex)
+        return;
+    DWORD dwWait = ::WaitForSingleObject(hMutex, INFINITE);
+    if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED) {
+        ::CloseHandle(hMutex);
+        return;
+    }
+    m_nHandle = static_cast<long long>(reinterpret_cast<std::intptr_t>(hMutex));
+}
+
+WriteLock::~WriteLock() {
+    if (m_nHandle == -1)
+        return;
+    HANDLE hMutex = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_nHandle));
+    ::ReleaseMutex(hMutex);
+    ::CloseHandle(hMutex);
 }
 
 bool Replace(const char *pszFrom, const char *pszTo) {

@@ -254,17 +254,33 @@ std::shared_ptr<const FontFace> FontRegistry::Build(const std::string &family, i
     if (ok && nWidth > 0) {
         double weighted = natural.WeightedAverage();
         if (weighted > 0 && natural.tm.tmAveCharWidth > 0) {
-            int lfWidth = std::max(
-                1, static_cast<int>(std::lround(nWidth * natural.tm.tmAveCharWidth / weighted)));
-            HFONT hWide = MakeFont(family, lfHeight, lfWidth, nWeight, bItalic);
-            Measured wide;
-            if (hWide && Measure(hMeasure, hWide, wide)) {
-                ::DeleteObject(hFont);
-                hFont = hWide;
-                final = wide;
-                scaleX = wide.WeightedAverage() / weighted;
-            } else if (hWide) {
-                ::DeleteObject(hWide);
+            // The engine rounds, so the first guess is corrected by what it
+            // gave; the closest of a few tries is kept.
+            double lfWidth = nWidth * natural.tm.tmAveCharWidth / weighted;
+            double bestError = 1e9;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                int width = std::max(1, static_cast<int>(std::lround(lfWidth)));
+                HFONT hWide = MakeFont(family, lfHeight, width, nWeight, bItalic);
+                Measured wide;
+                if (!hWide || !Measure(hMeasure, hWide, wide) || wide.WeightedAverage() <= 0) {
+                    if (hWide)
+                        ::DeleteObject(hWide);
+                    break;
+                }
+                double got = wide.WeightedAverage();
+                double error = std::abs(got - nWidth);
+                if (error < bestError) {
+                    bestError = error;
+                    ::DeleteObject(hFont);
+                    hFont = hWide;
+                    final = wide;
+                    scaleX = got / weighted;
+                } else {
+                    ::DeleteObject(hWide);
+                }
+                if (error < 0.5)
+                    break;
+                lfWidth = width * nWidth / got;
             }
         }
     }

@@ -67,6 +67,9 @@ struct Win32Host::System {
     UINT_PTR pulse = 0;
 
     std::deque<Event> queue;
+    // Boxes the framework asked for that the message fiber has not opened
+    // yet, and how many of the system's boxes are open.
+    std::deque<std::pair<int, MessageBoxSpec>> pendingBoxes;
     int boxesOpen = 0;
     LARGE_INTEGER frequency{}, start{};
     Surface *surface = nullptr;
@@ -86,6 +89,27 @@ struct Win32Host::System {
         insideDispatch = true;
         ::SwitchToFiber(mainFiber);
         insideDispatch = outer;
+        OpenPendingBoxes();
+    }
+
+    // On the message fiber: the system's box, modal over the window (which
+    // it disables) or on its own; its loop dispatches the window's messages,
+    // which reach the framework as usual. Once OK is pressed, the framework
+    // hears of it.
+    void OpenPendingBoxes() {
+        while (!pendingBoxes.empty()) {
+            auto [id, box] = pendingBoxes.front();
+            pendingBoxes.pop_front();
+            UINT type = MB_OK | (box.icon == BoxIcon::Exclamation ? MB_ICONEXCLAMATION : 0);
+            ++boxesOpen;
+            ::MessageBoxW(box.owned ? hWnd : nullptr, Wide(box.text).c_str(),
+                          Wide(box.caption).c_str(), type);
+            --boxesOpen;
+            Event ev;
+            ev.kind = EventKind::BoxDismissed;
+            ev.id = id;
+            Queue(ev);
+        }
     }
 
     // A thread timer (no window needed) that wakes the message fiber after
@@ -99,6 +123,8 @@ struct Win32Host::System {
         if (pulse)
             ::KillTimer(nullptr, pulse);
         pulse = 0;
+        // A pulse that fired before it was killed may wait in the queue;
+        // its procedure then finds no pulse set and does nothing.
     }
 
     // Puts the part rc of the window surface on the screen.
@@ -191,8 +217,8 @@ LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) 
     return g_system->OnMessage(hWnd, uMsg, wParam, lParam);
 }
 
-void CALLBACK Pulse(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_system)
+void CALLBACK Pulse(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!g_system || g_system->pulse != id)
         return;
     g_system->KillPulse();
     g_system->YieldToFramework();
@@ -202,6 +228,7 @@ void CALLBACK Pulse(HWND, UINT, UINT_PTR, DWORD) {
 void CALLBACK MessageFiber(LPVOID param) {
     auto *s = static_cast<Win32Host::System *>(param);
     for (;;) {
+        s->OpenPendingBoxes();
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT)
@@ -314,9 +341,22 @@ int Win32Host::StartupShowCommand() {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     ::GetStartupInfoW(&si);
-    if (si.dwFlags & STARTF_USESHOWWINDOW)
-        return si.wShowWindow == SW_SHOWDEFAULT ? SW_SHOWNORMAL : si.wShowWindow;
-    return SW_SHOWNORMAL;
+    if (!(si.dwFlags & STARTF_USESHOWWINDOW))
+        return SW_SHOWNORMAL;
+    // The framework's show commands have Windows' numbers.
+    switch (si.wShowWindow) {
+    case SW_HIDE:
+        return SW_HIDE;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        return SW_SHOWMINIMIZED;
+    case SW_SHOWMAXIMIZED:
+        return SW_SHOWMAXIMIZED;
+    default:
+        return SW_SHOWNORMAL;
+    }
 }
 
 std::uint64_t Win32Host::NowMs() {
@@ -360,9 +400,25 @@ bool Win32Host::CreateWindow(const WindowSpec &window) {
     return true;
 }
 
-void Win32Host::ShowWindow(int nCmdShow) {
-    if (m_sys->hWnd)
-        ::ShowWindow(m_sys->hWnd, nCmdShow);
+void Win32Host::ShowWindow(ShowState state) {
+    if (!m_sys->hWnd)
+        return;
+    int command = SW_SHOWNORMAL;
+    switch (state) {
+    case ShowState::Hidden:
+        command = SW_HIDE;
+        break;
+    case ShowState::Normal:
+        command = SW_SHOWNORMAL;
+        break;
+    case ShowState::Minimized:
+        command = SW_SHOWMINIMIZED;
+        break;
+    case ShowState::Maximized:
+        command = SW_SHOWMAXIMIZED;
+        break;
+    }
+    ::ShowWindow(m_sys->hWnd, command);
 }
 
 void Win32Host::DestroyWindow() {
@@ -400,16 +456,26 @@ void Win32Host::Present() {
         m_sys->Blit(m_sys->hDC, RECT{rc.left, rc.top, rc.right, rc.bottom});
 }
 
-void Win32Host::PumpMessages() {
-    ::SwitchToFiber(m_sys->messageFiber);
+void Win32Host::PumpMessages(std::optional<std::uint64_t> pulseMs) {
+    System &s = *m_sys;
+    // Inside a modal loop, or about to open a box, the message fiber can
+    // block until the loop has a message: the pulse ends that wait.
+    if (pulseMs)
+        s.SetPulse(*pulseMs);
+    ::SwitchToFiber(s.messageFiber);
+    s.KillPulse();
 }
 
 std::optional<Event> Win32Host::PollEvent() {
     System &s = *m_sys;
-    // Inside a modal loop the queue can only be read by that loop: the
-    // framework gets what is queued and waits for the rest.
-    if (s.queue.empty() && !s.insideDispatch)
-        PumpMessages();
+    if (s.queue.empty()) {
+        if (!s.pendingBoxes.empty())
+            PumpMessages(0);
+        else if (!s.insideDispatch)
+            PumpMessages();
+        // Inside a modal loop only that loop reads the queue: the framework
+        // gets what is queued and waits for the rest.
+    }
     if (s.queue.empty())
         return std::nullopt;
     Event ev = s.queue.front();
@@ -424,18 +490,17 @@ bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     std::uint64_t now = NowMs();
     if (deadlineMs && *deadlineMs <= now)
         return true;
-    if (s.insideDispatch) {
-        // Back into the modal loop until it dispatches something for the
-        // window or the pulse at the deadline.
-        if (deadlineMs)
-            s.SetPulse(*deadlineMs - now);
-        PumpMessages();
-        s.KillPulse();
+    std::optional<std::uint64_t> wait;
+    if (deadlineMs)
+        wait = *deadlineMs - now;
+    if (s.insideDispatch || !s.pendingBoxes.empty()) {
+        // Back into the modal loop (or into a box about to open) until it
+        // dispatches something for the window, or the pulse at the deadline.
+        PumpMessages(wait);
         return true;
     }
-    DWORD timeout = INFINITE;
-    if (deadlineMs)
-        timeout = static_cast<DWORD>(std::min<std::uint64_t>(*deadlineMs - now, 0x7FFFFFFF));
+    DWORD timeout =
+        wait ? static_cast<DWORD>(std::min<std::uint64_t>(*wait, 0x7FFFFFFF)) : INFINITE;
     ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     return true;
 }
@@ -446,12 +511,7 @@ void Win32Host::PlaySound(const char *fileName) {
     ::sndPlaySoundA(fileName, SND_ASYNC | SND_NODEFAULT);
 }
 
-int Win32Host::MessageBox(const char *text, const char *caption, unsigned style, bool owned) {
-    System &s = *m_sys;
-    UINT type = MB_OK | (style & MB_ICONMASK);
-    ++s.boxesOpen;
-    int answer = ::MessageBoxW(owned ? s.hWnd : nullptr, Wide(text ? text : "").c_str(),
-                               Wide(caption ? caption : "").c_str(), type);
-    --s.boxesOpen;
-    return answer == 0 ? IDOK : answer;
+void Win32Host::OpenMessageBox(int id, const MessageBoxSpec &box) {
+    // Opened by the message fiber the next time the framework polls or waits.
+    m_sys->pendingBoxes.emplace_back(id, box);
 }

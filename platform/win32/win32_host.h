@@ -25,29 +25,34 @@ public:
     // error) when the system cannot.
     bool Start();
 
-    // The show state the starting shell asked for (STARTUPINFO), as
-    // SW_SHOWNORMAL and friends.
+    // The show state the starting shell asked for (STARTUPINFO), as the
+    // framework's show command: SW_SHOWNORMAL, SW_SHOWMINIMIZED (also for
+    // the shell's other minimised states), SW_SHOWMAXIMIZED or SW_HIDE.
     static int StartupShowCommand();
 
     std::uint64_t NowMs() override;
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
     bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(int nCmdShow) override;
+    void ShowWindow(ShowState state) override;
     void DestroyWindow() override;
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
     void PlaySound(const char *fileName) override;
-    int MessageBox(const char *text, const char *caption, unsigned style, bool owned) override;
+    // The system's MessageBox, opened on the message fiber: its modal loop
+    // runs there while the framework's loop goes on.
+    void OpenMessageBox(int id, const MessageBoxSpec &box) override;
 
     // The system's side (windows.h types stay in the .cpp).
     struct System;
 
 private:
-    // Runs the message fiber until it has dispatched what is waiting.
-    void PumpMessages();
+    // Runs the message fiber until it has dispatched what is waiting (or,
+    // inside a modal loop or a box, until it has something for the
+    // framework or the pulse after `pulseMs`).
+    void PumpMessages(std::optional<std::uint64_t> pulseMs = std::nullopt);
 
     Surface m_surface;
     std::unique_ptr<System> m_sys;
