@@ -1,7 +1,7 @@
 # The README's commands. Everything goes through CMake presets and Ninja.
 BUILD_DIR := build
 
-.PHONY: all deps test-deps build run test package clean web serve
+.PHONY: all deps test-deps build run test package clean web serve windows
 
 all: build
 
@@ -35,12 +35,24 @@ PORT ?= 8080
 serve: web
 	node tests/web/serve.mjs build-web $(PORT)
 
+# The Windows version: build-win32/quarzel.exe, one 32-bit program that needs
+# only Windows' own DLLs, and build-win32/quarzel-1.3-win32.zip, what a
+# Windows player downloads. Installs MinGW-w64 and Wine first (make run
+# needs neither); the build lists its tests by running them under Wine.
+windows:
+	@./scripts/install-deps windows
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32
+
 # The tests run twice: in the default build, then in the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer, build-asan/). The
 # end-to-end window tests are timed against a real X server and are left out
 # of the slower sanitizer run. The browser build is tested in Chromium
 # (tests/web/) after the default build, whose replay tool it is compared with.
-test: test-deps build web
+# The Windows build's tests run under Wine first; the default build's
+# end-to-end tests then drive the Windows program under Wine too.
+test: test-deps build web windows
+	ctest --preset win32
 	ctest --preset default
 	node --test --test-reporter=spec tests/web/web_test.mjs
 	@cmake --preset asan >/dev/null
@@ -52,4 +64,4 @@ package: build
 	cd $(BUILD_DIR) && cpack
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-web
+	rm -rf $(BUILD_DIR) build-asan build-web build-win32

@@ -1,0 +1,262 @@
+// End-to-end tests of the Windows program (build-win32/quarzel.exe) under
+// Wine on a private X server: Wine's virtual desktop stands in for the
+// Windows desktop, xdotool is the player, and the checks read the screen's
+// pixels. Built with the Linux tests; needs `make windows` first.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "xsession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The window's outer rectangle on the desktop, as the game creates it.
+constexpr int WINDOW_LEFT = 20, WINDOW_TOP = 15, WINDOW_RIGHT = 620;
+constexpr std::uint32_t BLACK = 0x000000, WHITE = 0xFFFFFF;
+constexpr std::uint32_t BIG_TEXT = 0xDCDC00, SMALL_TEXT = 0x4000FF, PADDLE = 0x00FFFF;
+
+int Count(const Image &img, std::uint32_t colour) {
+    int n = 0;
+    for (std::uint32_t p : img.pixels)
+        n += p == colour;
+    return n;
+}
+
+class WineGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_x = new XSession;
+        if (!s_x->Start())
+            s_error = s_x->Error();
+    }
+    static void TearDownTestSuite() {
+        delete s_x;
+        s_x = nullptr;
+    }
+
+    void SetUp() override {
+        if (!fs::exists(QZ_WIN32_EXE))
+            GTEST_SKIP() << QZ_WIN32_EXE << " is not built: run make windows";
+        ASSERT_TRUE(s_error.empty()) << s_error;
+        m_folder = fs::temp_directory_path() /
+                   ("qz-wine-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        for (const char *wav : {"beam.wav", "boing2.wav", "dead.wav", "ding.wav"})
+            fs::copy_file(fs::path(QZ_SOUNDS_DIR) / wav, m_folder / wav);
+    }
+
+    void TearDown() override {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (HasFailure())
+            Shot(0, 0, 800, 600).SavePng(m_folder.string() + ".png");
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    // Starts the program in its folder and waits for its first picture:
+    // the idle board with its yellow title.
+    void Launch() {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            fs::current_path(m_folder);
+            ::setenv("DISPLAY", s_x->Display().c_str(), 1);
+            ::execl(QZ_WINE_RUN, QZ_WINE_RUN, QZ_WINE_PREFIX, QZ_WIN32_EXE, nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(m_pid, 0);
+        auto until = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < until) {
+            if (s_x->FindWindow("QUARZEL") && FindClient() &&
+                Count(Client(135, 175, 310, 70), BIG_TEXT) > 200)
+                return;
+            std::this_thread::sleep_for(200ms);
+        }
+        FAIL() << "no window with the start-up board within 60 s";
+    }
+
+    // The client area's origin on the screen: the first black row of the play
+    // field under the caption and the menu bar; the panel starts 450 pixels
+    // right of it, left of its white where the right wall's clear column is.
+    bool FindClient() {
+        Image column = Shot(300, WINDOW_TOP, 1, 120);
+        int top = -1;
+        for (int y = 0; y < column.height && top < 0; ++y)
+            if (column.At(0, y) == BLACK)
+                top = WINDOW_TOP + y;
+        if (top < 0)
+            return false;
+        Image row = Shot(WINDOW_LEFT, top + 5, WINDOW_RIGHT - WINDOW_LEFT - 40, 1);
+        int x = row.width - 1;
+        while (x >= 0 && row.At(x, 0) == WHITE)
+            --x;
+        if (x < 0 || x == row.width - 1)
+            return false;
+        m_x0 = WINDOW_LEFT + x + 1 - 450;
+        m_y0 = top;
+        return m_x0 > WINDOW_LEFT && m_x0 < WINDOW_LEFT + 12;
+    }
+
+    Image Shot(int x, int y, int w, int h) { return s_x->Shot(x, y, w, h); }
+    Image Client(int x, int y, int w, int h) { return Shot(m_x0 + x, m_y0 + y, w, h); }
+    // The play field as far as it shows.
+    Image Field() { return Client(32, 0, 386, 395); }
+
+    void Xdotool(const std::string &args) {
+        std::string command = "DISPLAY=" + s_x->Display() + " xdotool " + args + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // Client coordinates; a menu bar item at y = -10 (the bar is above the client area).
+    void MoveTo(int cx, int cy) {
+        Xdotool("mousemove " + std::to_string(m_x0 + cx) + " " + std::to_string(m_y0 + cy));
+    }
+    void ClickAt(int cx, int cy) {
+        MoveTo(cx, cy);
+        std::this_thread::sleep_for(150ms);
+        Xdotool("click 1");
+        std::this_thread::sleep_for(400ms);
+    }
+
+    // The menu bar's picture.
+    Image MenuBar() { return Client(0, -18, 200, 16); }
+
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+        auto until = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 256;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    }
+
+    std::string ReadSettings() {
+        std::ifstream in(m_folder / "quarzel.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Game > Start new game, by mouse, and the paddle to client x.
+    void StartGame() {
+        ClickAt(17, -10);
+        ClickAt(36, 11);
+        MoveTo(200, 300);
+        std::this_thread::sleep_for(600ms);
+    }
+
+    // Two pictures of the play field some ticks apart are the same.
+    bool FieldStands() {
+        Image a = Field();
+        std::this_thread::sleep_for(500ms);
+        return Field() == a;
+    }
+
+    static XSession *s_x;
+    static std::string s_error;
+    fs::path m_folder;
+    pid_t m_pid = -1;
+    int m_x0 = 0, m_y0 = 0;
+};
+
+XSession *WineGame::s_x = nullptr;
+std::string WineGame::s_error;
+
+TEST_F(WineGame, opens_with_title_menu_bar_and_board_and_its_close_box_ends_it_with_0) {
+    Launch();
+    EXPECT_TRUE(s_x->FindWindow("QUARZEL").has_value());
+    // The panel: white with the three blue-violet labels and numbers.
+    Image panel = Client(455, 80, 135, 176);
+    EXPECT_GT(Count(panel, SMALL_TEXT), 300);
+    EXPECT_GT(Count(panel, WHITE), 135 * 176 / 2);
+    // The menu bar above the client area carries dark text.
+    Image bar = MenuBar();
+    EXPECT_GT(bar.width * bar.height - Count(bar, bar.At(1, 1)), 40) << "menu bar without text";
+    EXPECT_EQ(Count(Client(0, 0, 450, 1), BLACK) + Count(Client(0, 0, 32, 1), WHITE) > 300, true);
+    // The close box, in the caption's right corner.
+    Xdotool("mousemove " + std::to_string(WINDOW_RIGHT - 14) + " " +
+            std::to_string(WINDOW_TOP + 12) + " click 1");
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+}
+
+TEST_F(WineGame, new_game_by_mouse_steers_the_paddle_and_menus_pause_until_continue) {
+    Launch();
+    StartGame();
+    // Bricks at the top of the field, the paddle where the mouse is.
+    EXPECT_GT(Field().width * 60 - Count(Client(32, 0, 386, 60), BLACK), 2000) << "no bricks";
+    MoveTo(100, 300);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(Count(Client(60, 375, 100, 30), PADDLE), 100) << "paddle not at the mouse";
+    MoveTo(300, 300);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(Count(Client(260, 375, 100, 30), PADDLE), 100) << "paddle did not follow";
+    EXPECT_FALSE(FieldStands()) << "the game does not run";
+
+    // Opening the menu pauses; closing it leaves the game paused.
+    ClickAt(17, -10);
+    EXPECT_TRUE(FieldStands()) << "the game goes on under the open menu";
+    Xdotool("key Escape");
+    Xdotool("key Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(FieldStands()) << "closing the menu resumed the game";
+    // Game > Continue game... resumes.
+    ClickAt(17, -10);
+    ClickAt(36, 29);
+    MoveTo(300, 300);
+    EXPECT_FALSE(FieldStands()) << "Continue did not resume";
+
+    // The system menu pauses too.
+    Xdotool("key alt+space");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(FieldStands()) << "the game goes on under the system menu";
+    Xdotool("key Escape");
+}
+
+TEST_F(WineGame, deutsch_switches_the_menu_bar_and_stores_language_0_with_crlf) {
+    Launch();
+    Image english = MenuBar();
+    // Options > Language > Deutsch: the sub-popup by keyboard from its popup.
+    ClickAt(66, -10);
+    Xdotool("key Down Right Down Return");
+    std::this_thread::sleep_for(800ms);
+    EXPECT_NE(MenuBar(), english) << "the menu bar did not change";
+    EXPECT_EQ(ReadSettings(), "Language=0\r\n");
+}
+
+TEST_F(WineGame, the_info_box_opens_over_the_window_and_ok_closes_it) {
+    Launch();
+    ClickAt(107, -10);
+    ClickAt(116, 11);
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!s_x->FindWindow("Info") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(s_x->FindWindow("Info").has_value()) << "no info box";
+    Xdotool("key Return");
+    until = std::chrono::steady_clock::now() + 10s;
+    while (s_x->FindWindow("Info") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(s_x->FindWindow("Info").has_value()) << "OK did not close the box";
+    // The board under it is whole again.
+    EXPECT_GT(Count(Client(135, 175, 310, 70), BIG_TEXT), 200);
+}
+
+} // namespace
