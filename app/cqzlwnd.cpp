@@ -94,6 +94,10 @@ void CQZLWnd::OnInfo() {
     MessageBox(INFO_TEXT, "Info", MB_OK);
 }
 
+// The last argument is the line that the assertion message names when the
+// new menu object cannot be allocated: the message the design prescribes
+// ("poMenu=new CMenu", source "cqzlwnd", line 170 for English, 194 for
+// German), not a line of this file.
 void CQZLWnd::OnEnglish() {
     SwitchLanguage(LANG_ENGLISH, "qzlmenu_eng", 170);
 }

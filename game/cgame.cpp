@@ -23,7 +23,8 @@ constexpr int START_ADVANCES = 15;
 CGame::CGame()
     : m_nScore(0), m_nHighScore(0), m_nBalls(0), m_bRunning(0), m_bStarted(0),
       m_pSmallFont(nullptr), m_pBigFont(CreateFonts()), m_nRowY(FIRST_ROW_Y), m_nRowIndex(0),
-      m_Paddle("qzlbase"), m_LeftWall("qzlwall"), m_RightWall("qzlwall"), m_Ball("qzlball") {
+      m_fontRelease(*this), m_Paddle("qzlbase"), m_LeftWall("qzlwall"), m_RightWall("qzlwall"),
+      m_Ball("qzlball") {
     m_Paddle.BuildMask();
     m_Paddle.SetX(PADDLE_START_X);
     m_Paddle.SetY(PADDLE_Y);
@@ -36,10 +37,13 @@ CGame::CGame()
     SRand(static_cast<unsigned>(Time()));
 }
 
-// The sprites go first (members in reverse order), then the fonts.
-CGame::~CGame() {
-    delete m_pSmallFont;
-    delete m_pBigFont;
+// The sprites go first (members in reverse order), then the fonts, with
+// m_fontRelease.
+CGame::~CGame() = default;
+
+CGame::CFontRelease::~CFontRelease() {
+    delete m_game.m_pSmallFont;
+    delete m_game.m_pBigFont;
 }
 
 void CGame::Start() {

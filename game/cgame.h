@@ -64,6 +64,19 @@ private:
     CFont *m_pBigFont;
     int m_nRowY;
     int m_nRowIndex;
+    // Deletes the two fonts. Declared before the sprites, it is destroyed
+    // after them: the game releases its sprites first, then its fonts.
+    class CFontRelease {
+    public:
+        explicit CFontRelease(CGame &game) : m_game(game) {}
+        ~CFontRelease();
+        CFontRelease(const CFontRelease &) = delete;
+        CFontRelease &operator=(const CFontRelease &) = delete;
+
+    private:
+        CGame &m_game;
+    };
+    CFontRelease m_fontRelease;
     CSprite m_Paddle;
     CSprite m_LeftWall;
     CSprite m_RightWall;

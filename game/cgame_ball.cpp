@@ -36,6 +36,8 @@ int CGame::StepBall(CDC *pDC) {
     // The count is taken once per call: a deflection within the call does not
     // change it, so the remaining sub-steps may move more than a pixel.
     int n = m_Ball.CalcSteps();
+    // n + 1 sub-steps, as designed: the count plus one, so a call moves the
+    // ball by its velocity and one sub-step more (kept; docs/behaviour.md).
     for (int step = 0; step <= n; ++step) {
         m_Ball.SubStep();
 

@@ -26,6 +26,7 @@ enum class EventKind {
     Timer,        // id = timer id
     Close,        // the close box
     BoxDismissed, // id = the message box's id (see Host::OpenMessageBox)
+    Destroy,      // sent by a window to itself as it is destroyed, never queued
 };
 
 struct Event {

@@ -38,6 +38,13 @@ constexpr int GetBValue(COLORREF c) {
 // What GetPixel answers for a point outside the surface.
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// A point in pixels.
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    constexpr bool operator==(const CPoint &) const = default;
+};
+
 // A rectangle whose right and bottom edges are exclusive.
 struct CRect {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -160,7 +160,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 
 void CWnd::UpdateWindow() {
     if (m_bCreated && m_bPaintPending)
-        WindowProc(WndEvent::Paint, Event{});
+        WindowProc(Event{EventKind::Paint});
 }
 
 void CWnd::Invalidate(BOOL) {
@@ -171,7 +171,7 @@ void CWnd::Invalidate(BOOL) {
 BOOL CWnd::DestroyWindow() {
     if (!m_bCreated)
         return FALSE;
-    WindowProc(WndEvent::Destroy, Event{});
+    WindowProc(Event{EventKind::Destroy});
     // The timers and the menu end with the window.
     m_timers.KillAll();
     Host &host = CurrentHost();
@@ -267,50 +267,20 @@ int CWnd::MessageBox(const char *lpszText, const char *lpszCaption, UINT nType) 
 }
 
 void CWnd::WindowProc(const Event &ev) {
-    switch (ev.kind) {
-    case EventKind::Paint:
-        WindowProc(WndEvent::Paint, ev);
-        break;
-    case EventKind::Command:
-        WindowProc(WndEvent::Command, ev);
-        break;
-    case EventKind::MenuSelect:
-        WindowProc(WndEvent::MenuSelect, ev);
-        break;
-    case EventKind::Activate:
-        WindowProc(WndEvent::Activate, ev);
-        break;
-    case EventKind::MouseMove:
-        WindowProc(WndEvent::MouseMove, ev);
-        break;
-    case EventKind::Timer:
-        WindowProc(WndEvent::Timer, ev);
-        break;
-    case EventKind::Close:
-        WindowProc(WndEvent::Close, ev);
-        break;
-    case EventKind::BoxDismissed: // the message loop's, not the window's
-        break;
-    }
-}
-
-void CWnd::WindowProc(WndEvent kind, const Event &ev) {
     if (!m_bCreated)
         return;
     // The handler may destroy (and so delete) this window; the shared flag
     // tells whether there is still an object to restore the state of.
     std::shared_ptr<bool> alive = m_pAlive;
     const Event *pPrevEvent = m_pCurrentEvent;
-    const WndEvent prevKind = m_currentKind;
     m_pCurrentEvent = &ev;
-    m_currentKind = kind;
 
     bool bHandled = false;
     for (const MessageMap *map = GetMessageMap(); map && !bHandled;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (std::size_t i = 0; i < map->nCount; ++i) {
             const MessageEntry &entry = map->pEntries[i];
-            if (entry.kind == kind && (kind != WndEvent::Command || entry.nID == ev.id)) {
+            if (entry.kind == ev.kind && (ev.kind != EventKind::Command || entry.nID == ev.id)) {
                 entry.pfnHandler(this, ev);
                 bHandled = true;
                 break;
@@ -318,11 +288,10 @@ void CWnd::WindowProc(WndEvent kind, const Event &ev) {
         }
     }
     if (!bHandled && *alive)
-        DefWindowProc(kind, ev);
+        DefWindowProc(ev);
 
     if (*alive) {
         m_pCurrentEvent = pPrevEvent;
-        m_currentKind = prevKind;
     }
 }
 
@@ -337,15 +306,15 @@ const MessageMap *CWnd::GetMessageMap() const {
 
 void CWnd::Default() {
     if (m_pCurrentEvent)
-        DefWindowProc(m_currentKind, *m_pCurrentEvent);
+        DefWindowProc(*m_pCurrentEvent);
 }
 
-void CWnd::DefWindowProc(WndEvent kind, const Event &) {
-    switch (kind) {
-    case WndEvent::Close:
+void CWnd::DefWindowProc(const Event &ev) {
+    switch (ev.kind) {
+    case EventKind::Close:
         DestroyWindow();
         break;
-    case WndEvent::Paint:
+    case EventKind::Paint:
         // Nobody paints: the area counts as painted all the same.
         m_bPaintPending = false;
         break;

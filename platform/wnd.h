@@ -21,11 +21,6 @@ class CWnd;
 using UINT_PTR = std::uintptr_t;
 using HMENU = CMenu *;
 
-struct CPoint {
-    int x = 0;
-    int y = 0;
-};
-
 // Window styles that the game's window uses.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
@@ -59,14 +54,11 @@ struct CREATESTRUCT {
 const char *AfxRegisterWndClass(UINT nClassStyle, const void *hCursor = nullptr,
                                 const void *hbrBackground = nullptr, HICON hIcon = nullptr);
 
-// What an event table can name: the host's events, and the destroy event
-// that a window sends itself as it is destroyed.
-enum class WndEvent { Paint, Command, MenuSelect, Activate, MouseMove, Timer, Close, Destroy };
-
-// One row of an event table: the event kind, the command id (commands only)
+// One row of an event table: the event kind (EventKind, the host's events and
+// the destroy event a window sends itself), the command id (commands only)
 // and the thunk that unpacks the event and calls the handler.
 struct MessageEntry {
-    WndEvent kind;
+    EventKind kind;
     int nID;
     void (*pfnHandler)(CWnd *pWnd, const Event &ev);
 };
@@ -107,20 +99,20 @@ public:                                                                         
 #define QZ_THUNK(body) [](CWnd *pWnd, [[maybe_unused]] const Event &ev) { body; }
 #define QZ_THIS static_cast<ThisClass *>(pWnd)
 
-#define ON_WM_PAINT() {WndEvent::Paint, 0, QZ_THUNK(QZ_THIS->OnPaint())},
-#define ON_COMMAND(id, memberFxn) {WndEvent::Command, (id), QZ_THUNK(QZ_THIS->memberFxn())},
+#define ON_WM_PAINT() {EventKind::Paint, 0, QZ_THUNK(QZ_THIS->OnPaint())},
+#define ON_COMMAND(id, memberFxn) {EventKind::Command, (id), QZ_THUNK(QZ_THIS->memberFxn())},
 #define ON_WM_MENUSELECT()                                                                         \
-    {WndEvent::MenuSelect, 0,                                                                      \
+    {EventKind::MenuSelect, 0,                                                                     \
      QZ_THUNK(QZ_THIS->OnMenuSelect(static_cast<UINT>(ev.id), 0u, nullptr))},
 #define ON_WM_ACTIVATE()                                                                           \
-    {WndEvent::Activate, 0,                                                                        \
+    {EventKind::Activate, 0,                                                                       \
      QZ_THUNK(QZ_THIS->OnActivate(static_cast<UINT>(ev.state), nullptr, FALSE))},
 #define ON_WM_MOUSEMOVE()                                                                          \
-    {WndEvent::MouseMove, 0, QZ_THUNK(QZ_THIS->OnMouseMove(0u, CPoint{ev.x, ev.y}))},
+    {EventKind::MouseMove, 0, QZ_THUNK(QZ_THIS->OnMouseMove(0u, CPoint{ev.x, ev.y}))},
 #define ON_WM_TIMER()                                                                              \
-    {WndEvent::Timer, 0, QZ_THUNK(QZ_THIS->OnTimer(static_cast<UINT_PTR>(ev.id)))},
-#define ON_WM_CLOSE() {WndEvent::Close, 0, QZ_THUNK(QZ_THIS->OnClose())},
-#define ON_WM_DESTROY() {WndEvent::Destroy, 0, QZ_THUNK(QZ_THIS->OnDestroy())},
+    {EventKind::Timer, 0, QZ_THUNK(QZ_THIS->OnTimer(static_cast<UINT_PTR>(ev.id)))},
+#define ON_WM_CLOSE() {EventKind::Close, 0, QZ_THUNK(QZ_THIS->OnClose())},
+#define ON_WM_DESTROY() {EventKind::Destroy, 0, QZ_THUNK(QZ_THIS->OnDestroy())},
 
 class CWnd {
 public:
@@ -176,10 +168,9 @@ public:
     // A modal box owned by this window.
     int MessageBox(const char *lpszText, const char *lpszCaption = nullptr, UINT nType = 0);
 
-    // Dispatches one host event through the event table; events without a
-    // row get the default handling.
+    // Dispatches one event through the event table; events without a row get
+    // the default handling.
     void WindowProc(const Event &ev);
-    void WindowProc(WndEvent kind, const Event &ev);
 
     static const MessageMap *GetThisMessageMap();
     virtual const MessageMap *GetMessageMap() const;
@@ -197,7 +188,7 @@ protected:
     // The default handling of the event being dispatched: close destroys
     // the window, a paint without handler just validates; others do nothing.
     void Default();
-    virtual void DefWindowProc(WndEvent kind, const Event &ev);
+    virtual void DefWindowProc(const Event &ev);
     // Called last in DestroyWindow.
     virtual void PostNcDestroy();
 
@@ -219,8 +210,7 @@ private:
     DCState m_tempState;        // a class without an own context
     std::unique_ptr<CDC> m_pTempDC;
     TimerQueue m_timers;
-    CMenu *m_pMenu = nullptr; // owned
-    WndEvent m_currentKind = WndEvent::Paint;
+    CMenu *m_pMenu = nullptr;               // owned
     const Event *m_pCurrentEvent = nullptr; // during dispatch
     std::shared_ptr<bool> m_pAlive = std::make_shared<bool>(true);
 };

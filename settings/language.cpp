@@ -52,7 +52,7 @@ int ReadLanguage(const char *pszFileName) {
         return LANG_ENGLISH;
     // The entry is at least as long as the key, so this is the character after it or the
     // terminating NUL of an entry that is just the key.
-    return pszEntry[9] == '0' ? LANG_GERMAN : LANG_ENGLISH;
+    return pszEntry[LANGUAGE_KEY_LENGTH] == '0' ? LANG_GERMAN : LANG_ENGLISH;
 }
 
 void StoreLanguage(CINI &ini, int nLanguage) {

@@ -20,6 +20,8 @@
 //                           resource name that failed to load, the same in both languages)
 #pragma once
 
+#include <string>
+
 class CINI;
 
 constexpr int LANG_GERMAN = 0;
@@ -32,6 +34,9 @@ extern int LanguageIndex;
 // The settings file (in the current directory) and its one key.
 inline constexpr const char *SETTINGS_FILE_NAME = "quarzel.ini";
 inline constexpr const char *LANGUAGE_KEY = "Language=";
+// Its length: where the stored value's character lies in an entry.
+inline constexpr int LANGUAGE_KEY_LENGTH = 9;
+static_assert(std::char_traits<char>::length(LANGUAGE_KEY) == LANGUAGE_KEY_LENGTH);
 
 extern const char *const g_szMenuName[2];
 

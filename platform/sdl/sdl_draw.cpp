@@ -32,9 +32,6 @@ void Edge(Surface &s, const CRect &rc, COLORREF outerTL, COLORREF innerTL, COLOR
 void RaisedEdge(Surface &s, const CRect &rc) {
     Edge(s, rc, FACE, LIGHT, SHADOW, DARK);
 }
-void SunkenEdge(Surface &s, const CRect &rc) {
-    Edge(s, rc, SHADOW, DARK, FACE, LIGHT);
-}
 
 void Frame(Surface &s, const CRect &rc, COLORREF c) {
     if (rc.IsEmpty())

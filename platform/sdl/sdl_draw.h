@@ -22,7 +22,6 @@ constexpr COLORREF HIGHLIGHT_TEXT = RGB(255, 255, 255);
 // A two-pixel raised edge inside rc (light top-left, dark bottom-right).
 void RaisedEdge(Surface &s, const CRect &rc);
 // A two-pixel sunken edge inside rc.
-void SunkenEdge(Surface &s, const CRect &rc);
 // A one-pixel frame inside rc.
 void Frame(Surface &s, const CRect &rc, COLORREF colour);
 // A dotted one-pixel frame inside rc (keyboard focus).

@@ -658,7 +658,7 @@ void SdlHost::TranslateForBox(const SDL_Event &ev) {
     case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT) {
             auto lp = m_placement.ToLogical(ev.button.x, ev.button.y);
-            changed = box.OnMouseUp(lp ? *lp : Point{-1, -1});
+            changed = box.OnMouseUp(lp ? *lp : CPoint{-1, -1});
         }
         break;
     default:

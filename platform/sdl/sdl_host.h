@@ -47,10 +47,6 @@ public:
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
     void BeforeExit(int code) override;
 
-    // Where the logical picture lies in the window now.
-    const Placement &GetPlacement() const { return m_placement; }
-    bool IsFullscreen() const { return m_bFullscreen; }
-
 private:
     bool NextSdlEvent(SDL_Event *ev, int timeoutMs);
     int TimeoutUntil(std::optional<std::uint64_t> deadlineMs);

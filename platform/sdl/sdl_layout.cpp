@@ -21,12 +21,12 @@ Placement Placement::Centred(int scale, int targetWidth, int targetHeight) {
                      std::max(0, (targetHeight - LOGICAL_HEIGHT * scale) / 2)};
 }
 
-std::optional<Point> Placement::ToLogical(int wx, int wy) const {
+std::optional<CPoint> Placement::ToLogical(int wx, int wy) const {
     int dx = wx - offsetX;
     int dy = wy - offsetY;
     if (dx < 0 || dy < 0)
         return std::nullopt;
-    Point p{dx / scale, dy / scale};
+    CPoint p{dx / scale, dy / scale};
     if (p.x >= LOGICAL_WIDTH || p.y >= LOGICAL_HEIGHT)
         return std::nullopt;
     return p;
@@ -37,10 +37,10 @@ CRect Placement::ToWindow(const CRect &r) const {
                  offsetY + r.bottom * scale);
 }
 
-std::optional<Point> LogicalToClient(Point p) {
+std::optional<CPoint> LogicalToClient(CPoint p) {
     if (p.x < 0 || p.x >= CLIENT_WIDTH)
         return std::nullopt;
     if (p.y < MENU_BAR_HEIGHT || p.y >= MENU_BAR_HEIGHT + CLIENT_HEIGHT)
         return std::nullopt;
-    return Point{p.x, p.y - MENU_BAR_HEIGHT};
+    return CPoint{p.x, p.y - MENU_BAR_HEIGHT};
 }

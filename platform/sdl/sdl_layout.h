@@ -23,11 +23,6 @@ constexpr int CLIENT_HEIGHT =
 constexpr int LOGICAL_WIDTH = CLIENT_WIDTH;
 constexpr int LOGICAL_HEIGHT = MENU_BAR_HEIGHT + CLIENT_HEIGHT;
 
-struct Point {
-    int x = 0, y = 0;
-    constexpr bool operator==(const Point &) const = default;
-};
-
 // The largest whole factor at which the outer window stays within two
 // thirds of the usable display; at least 1.
 int WindowScale(int usableWidth, int usableHeight);
@@ -49,11 +44,11 @@ struct Placement {
     static Placement Centred(int scale, int targetWidth, int targetHeight);
 
     // Window pixel to logical pixel; nothing outside the picture.
-    std::optional<Point> ToLogical(int wx, int wy) const;
+    std::optional<CPoint> ToLogical(int wx, int wy) const;
     // Logical rectangle to window rectangle.
     CRect ToWindow(const CRect &logical) const;
 };
 
 // Logical pixel to client coordinates; nothing over the menu bar or outside
 // the visible client area.
-std::optional<Point> LogicalToClient(Point logical);
+std::optional<CPoint> LogicalToClient(CPoint logical);

@@ -99,7 +99,6 @@ void MenuTracker::Close() {
     m_mode = Mode::Closed;
     m_nBarSel = -1;
     m_levels.clear();
-    m_bPressedOnBar = false;
     Invalidate();
     Notify();
 }
@@ -171,20 +170,18 @@ void MenuTracker::CloseSubPopup() {
     Notify();
 }
 
-int MenuTracker::HitBar(Point p) const {
+int MenuTracker::HitBar(CPoint p) const {
     for (size_t i = 0; i < m_barRects.size(); ++i) {
-        const CRect &r = m_barRects[i];
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+        if (m_barRects[i].Contains(p.x, p.y))
             return static_cast<int>(i);
     }
     return -1;
 }
 
-int MenuTracker::HitItem(int level, Point p) const {
+int MenuTracker::HitItem(int level, CPoint p) const {
     const Level &lv = m_levels.at(level);
     for (size_t i = 0; i < lv.itemRects.size(); ++i) {
-        const CRect &r = lv.itemRects[i];
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
+        if (lv.itemRects[i].Contains(p.x, p.y))
             return static_cast<int>(i);
     }
     return -1;
@@ -208,7 +205,7 @@ int MenuTracker::StepItem(int level, int from, int dir) const {
     return -1;
 }
 
-bool MenuTracker::OnMouseMove(Point p) {
+bool MenuTracker::OnMouseMove(CPoint p) {
     if (m_mode == Mode::Closed)
         return false;
     int b = HitBar(p);
@@ -244,7 +241,7 @@ bool MenuTracker::OnMouseMove(Point p) {
     return true;
 }
 
-bool MenuTracker::OnMouseDown(Point p) {
+bool MenuTracker::OnMouseDown(CPoint p) {
     int b = HitBar(p);
     if (m_mode == Mode::Closed) {
         if (b >= 0) {
@@ -280,7 +277,7 @@ bool MenuTracker::OnMouseDown(Point p) {
     return true;
 }
 
-bool MenuTracker::OnMouseUp(Point p) {
+bool MenuTracker::OnMouseUp(CPoint p) {
     if (m_mode == Mode::Closed)
         return false;
     if (m_mode != Mode::Open)

@@ -37,9 +37,9 @@ public:
 
     // Input in logical coordinates. Each returns true when the menu took it
     // (the window then does not see it).
-    bool OnMouseMove(Point p);
-    bool OnMouseDown(Point p);
-    bool OnMouseUp(Point p);
+    bool OnMouseMove(CPoint p);
+    bool OnMouseDown(CPoint p);
+    bool OnMouseUp(CPoint p);
     bool OnKey(MenuKey key);
     // Closes an open menu without choosing (focus lost, a modal box).
     void Cancel();
@@ -88,8 +88,8 @@ private:
     void Notify();
     void SetBarSel(int index);
     void SetItemSel(int level, int index);
-    int HitBar(Point p) const;
-    int HitItem(int level, Point p) const;
+    int HitBar(CPoint p) const;
+    int HitItem(int level, CPoint p) const;
     int StepItem(int level, int from, int dir) const;
     void Invalidate();
     void DrawBar();
@@ -104,7 +104,6 @@ private:
     Mode m_mode = Mode::Closed;
     int m_nBarSel = -1;
     std::vector<Level> m_levels;
-    bool m_bPressedOnBar = false;
 
     Overlay m_bar;
     bool m_bBarDrawn = false;

@@ -80,7 +80,7 @@ bool MessageBoxView::OnKey(Key) {
     return false;
 }
 
-bool MessageBoxView::OnMouseDown(Point p) {
+bool MessageBoxView::OnMouseDown(CPoint p) {
     if (!ButtonRect().Contains(p.x, p.y))
         return false;
     m_bPressed = m_bOver = true;
@@ -88,7 +88,7 @@ bool MessageBoxView::OnMouseDown(Point p) {
     return true;
 }
 
-bool MessageBoxView::OnMouseMove(Point p) {
+bool MessageBoxView::OnMouseMove(CPoint p) {
     if (!m_bPressed)
         return false;
     bool over = ButtonRect().Contains(p.x, p.y);
@@ -99,7 +99,7 @@ bool MessageBoxView::OnMouseMove(Point p) {
     return true;
 }
 
-bool MessageBoxView::OnMouseUp(Point p) {
+bool MessageBoxView::OnMouseUp(CPoint p) {
     if (!m_bPressed)
         return false;
     m_bPressed = false;

@@ -29,9 +29,9 @@ public:
     enum class Key { Enter, Escape, Space };
     // Each returns true when the picture changed.
     bool OnKey(Key key);
-    bool OnMouseDown(Point p);
-    bool OnMouseMove(Point p);
-    bool OnMouseUp(Point p);
+    bool OnMouseDown(CPoint p);
+    bool OnMouseMove(CPoint p);
+    bool OnMouseUp(CPoint p);
 
     bool Done() const { return m_bDone; }
     void Dismiss() { m_bDone = true; }

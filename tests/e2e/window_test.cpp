@@ -47,9 +47,9 @@ struct MenuModel {
             FontFace::Create("Liberation Sans", 16, 0, 400, false), [](const Event &) {});
         tracker->SetMenu(&menu.GetBar());
     }
-    Point BarItem(int i) const {
+    CPoint BarItem(int i) const {
         CRect r = tracker->BarItemRects().at(i);
-        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     // Centre of item `index` of the popup of bar item `bar` (sub-popup
     // items: level 1 after hovering the parent).
@@ -58,20 +58,20 @@ struct MenuModel {
         tracker->OnMouseDown(BarItem(bar));
         if (level == 1) {
             CRect p = tracker->ItemRect(0, parent);
-            tracker->OnMouseMove(Point{(p.left + p.right) / 2, (p.top + p.bottom) / 2});
+            tracker->OnMouseMove(CPoint{(p.left + p.right) / 2, (p.top + p.bottom) / 2});
         }
         CRect r = tracker->ItemRect(level, index);
         tracker->Cancel();
         return r;
     }
-    Point PopupItem(int bar, int level, int index, int parent = -1) {
+    CPoint PopupItem(int bar, int level, int index, int parent = -1) {
         CRect r = PopupItemRect(bar, level, index, parent);
-        return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     // A point in the item's left margin, where no text is drawn.
-    Point ItemMargin(int bar, int level, int index, int parent = -1) {
+    CPoint ItemMargin(int bar, int level, int index, int parent = -1) {
         CRect r = PopupItemRect(bar, level, index, parent);
-        return Point{r.left + 5, (r.top + r.bottom) / 2};
+        return CPoint{r.left + 5, (r.top + r.bottom) / 2};
     }
     // The bar's picture when closed, 0xRRGGBB.
     Image Bar() {
@@ -200,13 +200,13 @@ protected:
     // A drop-down item is shown when its left margin is menu grey.
     static bool ItemShown(GameProcess &g, MenuModel &m, int bar, int level, int index,
                           int parent = -1) {
-        Point p = m.ItemMargin(bar, level, index, parent);
+        CPoint p = m.ItemMargin(bar, level, index, parent);
         return g.Shot().At(p.x, p.y) == BAR_GREY;
     }
 
     // Clicks bar item `bar` and waits for its drop-down.
     void OpenMenu(GameProcess &g, MenuModel &m, int bar) {
-        Point p = m.BarItem(bar);
+        CPoint p = m.BarItem(bar);
         g.ClickAt(p.x, p.y);
         ASSERT_TRUE(WaitUntil([&] { return ItemShown(g, m, bar, 0, 0); })) << "menu did not open";
     }
@@ -215,7 +215,7 @@ protected:
     // for the paddle.
     void NewGameByMenu(GameProcess &g, MenuModel &m) {
         OpenMenu(g, m, 0);
-        Point item = m.PopupItem(0, 0, 0);
+        CPoint item = m.PopupItem(0, 0, 0);
         g.ClickAt(item.x, item.y);
         g.MoveToClient(225, 300);
         ASSERT_TRUE(WaitUntil([&] { return PaddleLeft(g) != -1 && !ItemShown(g, m, 0, 0, 0); }))
@@ -225,11 +225,11 @@ protected:
     // Chooses a language from Options, Language: item 0 English, 1 German.
     void ChooseLanguage(GameProcess &g, MenuModel &m, int item) {
         OpenMenu(g, m, 1);
-        Point language = m.PopupItem(1, 0, 0);
+        CPoint language = m.PopupItem(1, 0, 0);
         g.MoveTo(language.x, language.y);
         ASSERT_TRUE(WaitUntil([&] { return ItemShown(g, m, 1, 1, item, 0); }))
             << "the Language sub-popup did not open";
-        Point choice = m.PopupItem(1, 1, item, 0);
+        CPoint choice = m.PopupItem(1, 1, item, 0);
         g.ClickAt(choice.x, choice.y);
         g.MoveToClient(225, 300);
     }
@@ -237,7 +237,7 @@ protected:
     // Chooses Continue from the Game menu.
     void ContinueByMenu(GameProcess &g, MenuModel &m) {
         OpenMenu(g, m, 0);
-        Point item = m.PopupItem(0, 0, 1);
+        CPoint item = m.PopupItem(0, 0, 1);
         g.ClickAt(item.x, item.y);
         g.MoveToClient(225, 300);
     }
@@ -374,7 +374,7 @@ TEST_F(WindowTest, OpeningTheMenuPausesTheGameUntilContinue) {
 
     // The drop-down is drawn below the bar, grey over the black field.
     OpenMenu(*g, m, 0);
-    Point hover = m.PopupItem(0, 0, 1), margin = m.ItemMargin(0, 0, 1);
+    CPoint hover = m.PopupItem(0, 0, 1), margin = m.ItemMargin(0, 0, 1);
     g->MoveTo(hover.x, hover.y);
     ASSERT_TRUE(WaitUntil([&] { return g->Shot().At(margin.x, margin.y) == 0x000080; }))
         << "the item under the mouse is not lit";
@@ -392,7 +392,7 @@ TEST_F(WindowTest, OpeningTheMenuPausesTheGameUntilContinue) {
 
     // Continue resumes it.
     OpenMenu(*g, m, 0);
-    Point cont = m.PopupItem(0, 0, 1);
+    CPoint cont = m.PopupItem(0, 0, 1);
     g->ClickAt(cont.x, cont.y);
     g->MoveToClient(520, 300);
     EXPECT_TRUE(FieldMoves(*g, 2000));
@@ -405,7 +405,7 @@ TEST_F(WindowTest, KeyboardOpensMenuAndChoosesItems) {
     g->Key("F10");
     g->Key("Down");
     ASSERT_TRUE(WaitUntil([&] {
-        Point p = m.ItemMargin(0, 0, 0);
+        CPoint p = m.ItemMargin(0, 0, 0);
         return g->Shot().At(p.x, p.y) == 0x000080;
     })) << "Down did not open the menu on its first item";
     g->Key("Return");
@@ -469,11 +469,11 @@ TEST_F(WindowTest, LanguageSwitchShowsGermanBarAndStoresIt) {
     auto g = Start();
     MenuModel english("qzlmenu_eng");
     OpenMenu(*g, english, 1);
-    Point language = english.PopupItem(1, 0, 0);
+    CPoint language = english.PopupItem(1, 0, 0);
     g->MoveTo(language.x, language.y);
     ASSERT_TRUE(WaitUntil([&] { return ItemShown(*g, english, 1, 1, 1, 0); }))
         << "the Language sub-popup did not open";
-    Point deutsch = english.PopupItem(1, 1, 1, 0);
+    CPoint deutsch = english.PopupItem(1, 1, 1, 0);
     g->ClickAt(deutsch.x, deutsch.y);
     g->MoveToClient(520, 300);
 
@@ -497,7 +497,7 @@ TEST_F(WindowTest, InfoBoxIsModalAndClosesWithEnter) {
     MenuModel m("qzlmenu_eng");
     Image board = g->Client(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
     OpenMenu(*g, m, 2);
-    Point item = m.PopupItem(2, 0, 0);
+    CPoint item = m.PopupItem(2, 0, 0);
     g->ClickAt(item.x, item.y);
     // The box's navy caption bar lies over the middle of the window.
     auto boxShown = [&] { return HasColour(g->Shot().Crop(100, 100, 400, 250), 0x000080); };
@@ -506,7 +506,7 @@ TEST_F(WindowTest, InfoBoxIsModalAndClosesWithEnter) {
     Pause(100);
     KeepShot(*g, "window-info.png");
     // While it is open the menu does not open.
-    Point info = m.BarItem(2);
+    CPoint info = m.BarItem(2);
     g->ClickAt(info.x, info.y);
     Pause(300);
     EXPECT_FALSE(ItemShown(*g, m, 2, 0, 0));
@@ -622,7 +622,7 @@ TEST_F(WindowTest, FirstClickOnTheMenuBarOfAnInactiveWindowOpensTheMenu) {
     Window other = s_x->OpenOtherWindow();
     s_x->Activate(other);
     ASSERT_TRUE(WaitUntil([&] { return s_x->Focused() == other; }));
-    Point game = m.BarItem(0);
+    CPoint game = m.BarItem(0);
     g->ClickAt(game.x, game.y);
     EXPECT_TRUE(WaitUntil([&] { return ItemShown(*g, m, 0, 0, 0); }, 2000))
         << "the first click only activated the window";

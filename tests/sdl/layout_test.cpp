@@ -58,11 +58,11 @@ TEST(WindowGeometry, WindowPixelsMapBackToClientCoordinates) {
         {50, 20 + 3 * LOGICAL_HEIGHT, false, 0, 0},      // below the picture
     };
     for (const Case &c : cases) {
-        std::optional<Point> client;
+        std::optional<CPoint> client;
         if (auto lp = p.ToLogical(c.wx, c.wy))
             client = LogicalToClient(*lp);
         ASSERT_EQ(client.has_value(), c.inClient) << c.wx << "," << c.wy;
         if (client)
-            EXPECT_EQ(*client, (Point{c.cx, c.cy})) << c.wx << "," << c.wy;
+            EXPECT_EQ(*client, (CPoint{c.cx, c.cy})) << c.wx << "," << c.wy;
     }
 }

@@ -30,8 +30,8 @@ MenuBar EnglishBar() {
     return bar;
 }
 
-Point Centre(const CRect &r) {
-    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+CPoint Centre(const CRect &r) {
+    return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 class MenuTest : public ::testing::Test {
@@ -83,11 +83,11 @@ TEST_F(MenuTest, ClickOpensPopupAndChoosingSendsCloseThenCommand) {
     EXPECT_EQ(menu.Selection(0), -1);
 
     int before = Selects();
-    Point second = Centre(menu.ItemRect(0, 1));
+    CPoint second = Centre(menu.ItemRect(0, 1));
     menu.OnMouseMove(second);
     EXPECT_EQ(menu.Selection(0), 1);
     EXPECT_EQ(Selects(), before + 1);
-    menu.OnMouseMove(Point{second.x + 1, second.y});
+    menu.OnMouseMove(CPoint{second.x + 1, second.y});
     EXPECT_EQ(Selects(), before + 1) << "no event while the same item stays lit";
 
     menu.OnMouseDown(second);
@@ -100,7 +100,7 @@ TEST_F(MenuTest, ClickOpensPopupAndChoosingSendsCloseThenCommand) {
 
 TEST_F(MenuTest, SeparatorIsNeitherLitNorChosen) {
     menu.OnMouseDown(Centre(menu.BarItemRects()[0]));
-    Point sep = Centre(menu.ItemRect(0, 2));
+    CPoint sep = Centre(menu.ItemRect(0, 2));
     menu.OnMouseMove(sep);
     EXPECT_EQ(menu.Selection(0), -1);
     menu.OnMouseUp(sep);
@@ -111,16 +111,16 @@ TEST_F(MenuTest, SeparatorIsNeitherLitNorChosen) {
 TEST_F(MenuTest, ClickElsewhereClosesAndIsSwallowed) {
     menu.OnMouseDown(Centre(menu.BarItemRects()[0]));
     int before = Selects();
-    EXPECT_TRUE(menu.OnMouseDown(Point{300, 300}));
+    EXPECT_TRUE(menu.OnMouseDown(CPoint{300, 300}));
     EXPECT_FALSE(menu.IsActive());
     EXPECT_EQ(Selects(), before + 1) << "closing must send menu-selection";
     // Closed, the client area's input is not the menu's.
-    EXPECT_FALSE(menu.OnMouseMove(Point{300, 300}));
-    EXPECT_FALSE(menu.OnMouseDown(Point{300, 300}));
+    EXPECT_FALSE(menu.OnMouseMove(CPoint{300, 300}));
+    EXPECT_FALSE(menu.OnMouseDown(CPoint{300, 300}));
 }
 
 TEST_F(MenuTest, SecondClickOnOpenBarItemClosesIt) {
-    Point game = Centre(menu.BarItemRects()[0]);
+    CPoint game = Centre(menu.BarItemRects()[0]);
     menu.OnMouseDown(game);
     menu.OnMouseUp(game);
     menu.OnMouseDown(game);
@@ -140,7 +140,7 @@ TEST_F(MenuTest, HoveringLanguageOpensSubPopupAndItsItemIsChosen) {
     menu.OnMouseMove(Centre(menu.ItemRect(0, 0)));
     ASSERT_EQ(menu.OpenLevels(), 2);
     EXPECT_GE(menu.PopupRect(1).left, menu.PopupRect(0).right - MenuTracker::POPUP_BORDER);
-    Point deutsch = Centre(menu.ItemRect(1, 1));
+    CPoint deutsch = Centre(menu.ItemRect(1, 1));
     menu.OnMouseMove(deutsch);
     EXPECT_EQ(menu.Selection(1), 1);
     menu.OnMouseUp(deutsch);

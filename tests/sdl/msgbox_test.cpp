@@ -5,8 +5,8 @@
 #include "platform/sdl/sdl_msgbox.h"
 
 namespace {
-Point Centre(const CRect &r) {
-    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+CPoint Centre(const CRect &r) {
+    return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 bool Inside(const CRect &outer, const CRect &inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -43,13 +43,13 @@ TEST(MessageBoxView, KeysDismiss) {
 
 TEST(MessageBoxView, ClickDismissesOnlyWhenReleasedOnTheButton) {
     MessageBoxView box(nullptr, nullptr, "t", "c", BoxIcon::Plain);
-    Point ok = Centre(box.ButtonRect());
-    EXPECT_FALSE(box.OnMouseDown(Point{box.Rect().left + 2, box.Rect().top + 2}));
+    CPoint ok = Centre(box.ButtonRect());
+    EXPECT_FALSE(box.OnMouseDown(CPoint{box.Rect().left + 2, box.Rect().top + 2}));
     EXPECT_FALSE(box.Done());
     // Pressed on the button, released beside it: not chosen.
     EXPECT_TRUE(box.OnMouseDown(ok));
-    EXPECT_TRUE(box.OnMouseMove(Point{0, 0}));
-    box.OnMouseUp(Point{0, 0});
+    EXPECT_TRUE(box.OnMouseMove(CPoint{0, 0}));
+    box.OnMouseUp(CPoint{0, 0});
     EXPECT_FALSE(box.Done());
     box.OnMouseDown(ok);
     box.OnMouseUp(ok);
