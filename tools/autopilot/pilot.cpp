@@ -39,8 +39,8 @@ constexpr int AIM_SPREAD = 14;
 } // namespace
 
 CPilot::CPilot(HeadlessHost &host, const PilotOptions &options, std::ostream &script)
-    : m_host(host), m_options(options), m_script(script), m_nRand(options.nSeed * 2654435761u + 1) {
-}
+    : m_host(host), m_exec(host, nullptr), m_options(options), m_script(script),
+      m_nRand(options.nSeed * 2654435761u + 1) {}
 
 CQZLWnd *CPilot::Window() {
     CWinApp *pApp = AfxGetApp();
@@ -59,69 +59,39 @@ std::uint32_t CPilot::RandRange(std::uint32_t lo, std::uint32_t hi) {
     return lo + Rand() % (hi - lo + 1);
 }
 
-void CPilot::Mouse(int x) {
-    m_script << "mouse " << x << '\n';
+void CPilot::Issue(const ReplayCommand &cmd) {
+    m_script << FormatCommand(cmd) << '\n';
     ++m_summary.nScriptLines;
-    Event ev;
-    ev.kind = EventKind::MouseMove;
-    ev.x = x;
-    ev.y = 300;
-    DispatchToMainWindow(ev);
+    m_exec.Execute(cmd);
+}
+
+void CPilot::Mouse(int x) {
+    Issue(ReplayCommand{ReplayCommand::Kind::Mouse, x});
     m_nMouseX = x;
 }
 
 void CPilot::Menu(int id) {
-    m_script << "menu " << id << '\n';
-    ++m_summary.nScriptLines;
-    Event ev;
-    ev.kind = EventKind::MenuSelect;
-    DispatchToMainWindow(ev);
-    if (QuitRequested())
-        return;
-    ev.kind = EventKind::Command;
-    ev.id = id;
-    DispatchToMainWindow(ev);
+    Issue(ReplayCommand{ReplayCommand::Kind::Menu, id});
 }
 
 void CPilot::Select() {
-    m_script << "select\n";
-    ++m_summary.nScriptLines;
-    Event ev;
-    ev.kind = EventKind::MenuSelect;
-    DispatchToMainWindow(ev);
+    Issue(ReplayCommand{ReplayCommand::Kind::Select});
 }
 
 void CPilot::Activate(int state) {
-    m_script << "activate " << state << '\n';
-    ++m_summary.nScriptLines;
-    Event ev;
-    ev.kind = EventKind::Activate;
-    ev.state = state;
-    DispatchToMainWindow(ev);
+    Issue(ReplayCommand{ReplayCommand::Kind::Activate, state});
 }
 
 void CPilot::Wait(std::uint64_t ms) {
-    m_script << "wait " << ms << '\n';
-    ++m_summary.nScriptLines;
-    RunEventsUntil(m_host.NowMs() + ms);
-    // The replay hands these to its trace; here nobody reads them.
-    m_host.Sounds().clear();
-    m_host.Boxes().clear();
+    Issue(ReplayCommand{ReplayCommand::Kind::Wait, static_cast<std::int64_t>(ms)});
 }
 
 void CPilot::State() {
-    m_script << "state\n";
-    ++m_summary.nScriptLines;
-    PaintMainWindow();
+    Issue(ReplayCommand{ReplayCommand::Kind::State});
 }
 
 void CPilot::Paint() {
-    m_script << "paint\n";
-    ++m_summary.nScriptLines;
-    if (CQZLWnd *pWnd = Window()) {
-        pWnd->Invalidate(TRUE);
-        pWnd->UpdateWindow();
-    }
+    Issue(ReplayCommand{ReplayCommand::Kind::Paint});
 }
 
 void CPilot::NextTick(std::uint64_t idleMs) {
@@ -255,11 +225,9 @@ void CPilot::Interlude() {
 bool CPilot::Run() {
     m_script << "# Written by quarzel-autopilot: seed " << m_options.nSeed << ", "
              << m_options.nTicks << " ball ticks\n";
-    m_script << "start " << m_options.nStart << '\n';
-    m_summary.nScriptLines += 2;
-    m_host.SetEpochSeconds(m_options.nStart);
-    m_host.SetNowMs(0);
-    if (!InitApplication(SW_SHOWNORMAL))
+    ++m_summary.nScriptLines;
+    Issue(ReplayCommand{ReplayCommand::Kind::Start, m_options.nStart});
+    if (m_exec.Ended())
         return false;
     State();
 

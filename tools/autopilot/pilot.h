@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <ostream>
 
+#include "tools/replay/executor.h"
+
 class CQZLWnd;
 class HeadlessHost;
 
@@ -43,7 +45,9 @@ public:
 
 private:
     CQZLWnd *Window();
-    // Issues a script command and carries it out exactly as quarzel-replay does.
+    // Writes a script command and carries it out with quarzel-replay's own
+    // executor, so the script replays as the very same game.
+    void Issue(const ReplayCommand &cmd);
     void Mouse(int x);
     void Menu(int id);
     void Select();
@@ -62,6 +66,7 @@ private:
     std::uint32_t RandRange(std::uint32_t lo, std::uint32_t hi);
 
     HeadlessHost &m_host;
+    CReplayExecutor m_exec;
     PilotOptions m_options;
     std::ostream &m_script;
     PilotSummary m_summary;
