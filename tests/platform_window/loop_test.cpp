@@ -184,7 +184,7 @@ TEST_F(WindowTest, a_box_whose_host_runs_dry_returns_and_the_loop_then_ends) {
     // No dismissal will ever come: the box returns rather than hang.
     g_testApp.m_init = [&] {
         CLogWnd *pWnd = ShownWindow(&m_log, Host());
-        pWnd->m_onTimer = [&](UINT_PTR) {
+        pWnd->m_onTimer = [this, pWnd](UINT_PTR) {
             Host().HoldNextBox();
             pWnd->MessageBox("text", "caption");
             m_log.push_back("box returned");
