@@ -550,68 +550,15 @@ bool SdlHost::IsLeavingMotion(const SDL_Event &ev) const {
     return next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
 }
 
+// The one input router. The window manager's events (focus, exposure, size,
+// close) are the window's in every case; while a box is open the framework
+// drops what the disabled window cannot take. Keys and the mouse go to the
+// topmost message box when one is open, else to the menu bar when it is
+// active or clicked, else (mouse moves over the client area) to the window.
+// An interrupt or termination request dismisses every box, topmost first,
+// and then closes the window.
 void SdlHost::Translate(const SDL_Event &ev) {
-    if (!m_boxes.empty()) {
-        TranslateForBox(ev);
-        return;
-    }
-    switch (ev.type) {
-    case SDL_QUIT: // an interrupt or termination signal
-        Queue(Event{EventKind::Close});
-        break;
-    case SDL_WINDOWEVENT:
-        OnWindowEvent(ev.window);
-        break;
-    case SDL_KEYDOWN:
-        OnKeyDown(ev.key);
-        break;
-    case SDL_KEYUP:
-        OnKeyUp(ev.key);
-        break;
-    case SDL_MOUSEMOTION: {
-        if (IsLeavingMotion(ev))
-            break;
-        auto lp = m_placement.ToLogical(ev.motion.x, ev.motion.y);
-        if (m_menu->IsActive()) {
-            if (lp)
-                m_menu->OnMouseMove(*lp);
-            break;
-        }
-        if (!lp)
-            break;
-        if (auto cp = LogicalToClient(*lp))
-            Queue(Event{EventKind::MouseMove, 0, cp->x, cp->y});
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN: {
-        m_bAltPending = false;
-        if (ev.button.button != SDL_BUTTON_LEFT)
-            break;
-        auto lp = m_placement.ToLogical(ev.button.x, ev.button.y);
-        if (lp)
-            m_menu->OnMouseDown(*lp);
-        else
-            m_menu->Cancel();
-        break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-        if (ev.button.button != SDL_BUTTON_LEFT)
-            break;
-        if (auto lp = m_placement.ToLogical(ev.button.x, ev.button.y))
-            m_menu->OnMouseUp(*lp);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-// While a message box is open, keys and clicks go to the topmost box; the
-// picture is kept up to date. An interrupt or termination request dismisses
-// every box, topmost first, and then closes the window.
-void SdlHost::TranslateForBox(const SDL_Event &ev) {
-    MessageBoxView &box = *m_boxes.back().view;
-    bool changed = false;
+    MessageBoxView *box = m_boxes.empty() ? nullptr : m_boxes.back().view.get();
     switch (ev.type) {
     case SDL_QUIT:
         while (!m_boxes.empty())
@@ -619,55 +566,90 @@ void SdlHost::TranslateForBox(const SDL_Event &ev) {
         Queue(Event{EventKind::Close});
         return;
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-            ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-            ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
-            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            ev.window.event == SDL_WINDOWEVENT_RESIZED)
-            OnWindowEvent(ev.window);
-        break;
+        OnWindowEvent(ev.window);
+        return;
     case SDL_KEYDOWN:
-        switch (ev.key.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            box.OnKey(MessageBoxView::Key::Enter);
-            break;
-        case SDLK_ESCAPE:
-            box.OnKey(MessageBoxView::Key::Escape);
-            break;
-        case SDLK_SPACE:
-            box.OnKey(MessageBoxView::Key::Space);
-            break;
-        case SDLK_F11:
-            ToggleFullscreen();
-            break;
-        default:
-            break;
-        }
+        if (box)
+            OnBoxKey(*box, ev.key);
+        else
+            OnKeyDown(ev.key);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT)
-            if (auto lp = m_placement.ToLogical(ev.button.x, ev.button.y))
-                changed = box.OnMouseDown(*lp);
+    case SDL_KEYUP:
+        if (!box)
+            OnKeyUp(ev.key);
         break;
     case SDL_MOUSEMOTION:
-        if (auto lp = m_placement.ToLogical(ev.motion.x, ev.motion.y))
-            changed = box.OnMouseMove(*lp);
+        if (!IsLeavingMotion(ev))
+            OnMouse(box, ev.type, ev.motion.x, ev.motion.y);
         break;
+    case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT) {
-            auto lp = m_placement.ToLogical(ev.button.x, ev.button.y);
-            changed = box.OnMouseUp(lp ? *lp : CPoint{-1, -1});
-        }
+        if (ev.type == SDL_MOUSEBUTTONDOWN)
+            m_bAltPending = false;
+        if (ev.button.button == SDL_BUTTON_LEFT)
+            OnMouse(box, ev.type, ev.button.x, ev.button.y);
         break;
     default:
         break;
     }
-    if (changed)
-        DamageLogical(box.Rect());
-    if (box.Done())
+    if (box && box->Done())
         CloseTopBox();
+}
+
+void SdlHost::OnBoxKey(MessageBoxView &box, const SDL_KeyboardEvent &key) {
+    switch (key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        box.OnKey(MessageBoxView::Key::Enter);
+        break;
+    case SDLK_ESCAPE:
+        box.OnKey(MessageBoxView::Key::Escape);
+        break;
+    case SDLK_SPACE:
+        box.OnKey(MessageBoxView::Key::Space);
+        break;
+    case SDLK_F11:
+        if (!key.repeat)
+            ToggleFullscreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlHost::OnMouse(MessageBoxView *box, Uint32 type, int x, int y) {
+    std::optional<CPoint> lp = m_placement.ToLogical(x, y);
+    if (box) {
+        bool changed = false;
+        if (type == SDL_MOUSEBUTTONUP)
+            changed = box->OnMouseUp(lp ? *lp : CPoint{-1, -1});
+        else if (lp)
+            changed = type == SDL_MOUSEBUTTONDOWN ? box->OnMouseDown(*lp) : box->OnMouseMove(*lp);
+        if (changed)
+            DamageLogical(box->Rect());
+        return;
+    }
+    switch (type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (lp)
+            m_menu->OnMouseDown(*lp);
+        else
+            m_menu->Cancel();
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (lp)
+            m_menu->OnMouseUp(*lp);
+        break;
+    default: // a move
+        if (m_menu->IsActive()) {
+            if (lp)
+                m_menu->OnMouseMove(*lp);
+        } else if (lp) {
+            if (auto cp = LogicalToClient(*lp))
+                Queue(Event{EventKind::MouseMove, 0, cp->x, cp->y});
+        }
+        break;
+    }
 }
 
 void SdlHost::CloseTopBox() {

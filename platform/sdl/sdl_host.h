@@ -51,7 +51,10 @@ private:
     bool NextSdlEvent(SDL_Event *ev, int timeoutMs);
     int TimeoutUntil(std::optional<std::uint64_t> deadlineMs);
     void Translate(const SDL_Event &ev);
-    void TranslateForBox(const SDL_Event &ev);
+    void OnBoxKey(MessageBoxView &box, const SDL_KeyboardEvent &key);
+    // A mouse move (SDL_MOUSEMOTION) or left-button press or release at
+    // window pixel (x, y), for the box when there is one.
+    void OnMouse(MessageBoxView *box, Uint32 type, int x, int y);
     bool IsLeavingMotion(const SDL_Event &ev) const;
     void OnKeyDown(const SDL_KeyboardEvent &key);
     void OnKeyUp(const SDL_KeyboardEvent &key);
