@@ -105,24 +105,21 @@ bool SoundPlayer::Open() {
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_bShutdown = false;
-        m_bAsleep = false;
         m_nSilentBuffers = 0;
     }
     SDL_PauseAudioDevice(m_dev, 0);
+    m_bPaused = false;
     m_state = State::Open;
     return true;
 }
 
 void SoundPlayer::Close() {
     if (m_dev != 0) {
+        SDL_CloseAudioDevice(m_dev);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_bShutdown = true;
             m_playing.reset();
         }
-        m_wake.notify_all();
-        SDL_CloseAudioDevice(m_dev);
         m_dev = 0;
     }
     if (m_bInitedSubsystem)
@@ -189,7 +186,10 @@ bool SoundPlayer::Play(const char *fileName) {
         m_nPos = 0;
         m_nSilentBuffers = 0;
     }
-    m_wake.notify_all();
+    if (m_bPaused) {
+        SDL_PauseAudioDevice(m_dev, 0);
+        m_bPaused = false;
+    }
     return true;
 }
 
@@ -198,9 +198,25 @@ bool SoundPlayer::IsPlaying() {
     return m_playing != nullptr;
 }
 
-bool SoundPlayer::IsAsleep() {
+bool SoundPlayer::Rest() {
+    // After this many buffers of silence the last sound has surely left the
+    // device.
+    constexpr int SILENCE_BEFORE_REST = 4;
+    if (m_state != State::Open || m_bPaused)
+        return m_bPaused;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_playing || m_nSilentBuffers < SILENCE_BEFORE_REST)
+            return false;
+    }
+    SDL_PauseAudioDevice(m_dev, 1);
+    m_bPaused = true;
+    return true;
+}
+
+long SoundPlayer::Fills() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bAsleep;
+    return m_nFills;
 }
 
 void SDLCALL SoundPlayer::Callback(void *self, Uint8 *stream, int len) {
@@ -208,15 +224,8 @@ void SDLCALL SoundPlayer::Callback(void *self, Uint8 *stream, int len) {
 }
 
 void SoundPlayer::Fill(Uint8 *stream, int len) {
-    // After this many buffers of silence the last sound has surely left the
-    // device; the thread then sleeps until the next sound or shutdown.
-    constexpr int SILENCE_BEFORE_SLEEP = 4;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (!m_playing && m_nSilentBuffers >= SILENCE_BEFORE_SLEEP) {
-        m_bAsleep = true;
-        m_wake.wait(lock, [this] { return m_playing != nullptr || m_bShutdown; });
-        m_bAsleep = false;
-    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_nFills;
     size_t n = static_cast<size_t>(len);
     size_t done = 0;
     if (m_playing) {

@@ -8,7 +8,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,8 +41,12 @@ public:
     int Conversions() const { return m_nConversions; }
     // True while a sound is being played out.
     bool IsPlaying();
-    // True once the audio thread has gone to sleep after the last sound.
-    bool IsAsleep();
+    // Pauses the device once the last sound has left it, so the callback is
+    // no longer called until the next sound; the host calls this before it
+    // waits. The callback itself never waits. True while paused.
+    bool Rest();
+    // How many times the device has asked for samples.
+    long Fills();
 
 private:
     struct Clip {
@@ -67,12 +70,13 @@ private:
     std::map<std::string, CacheEntry> m_cache;
     int m_nConversions = 0;
 
-    // Shared with the audio thread.
+    bool m_bPaused = false;
+
+    // Shared with the audio thread, which holds the lock only to copy a
+    // buffer's worth of samples.
     std::mutex m_mutex;
-    std::condition_variable m_wake;
     std::shared_ptr<const Clip> m_playing;
     std::size_t m_nPos = 0;
     int m_nSilentBuffers = 0;
-    bool m_bAsleep = false;
-    bool m_bShutdown = false;
+    long m_nFills = 0;
 };

@@ -305,7 +305,11 @@ void SdlHost::Present() {
         SDL_UpdateWindowSurfaceRects(m_pWindow, rects.data(), static_cast<int>(rects.size()));
     }
     m_bFullRedraw = false;
+    m_bPresented = true;
+}
 
+void SdlHost::AfterFirstFrame() {
+    m_bFirstFrameDone = true;
     if (m_bTraceFirstFrame) {
         // For the start-up measurement: the wall-clock time of the first
         // picture on the screen, in microseconds.
@@ -313,14 +317,10 @@ void SdlHost::Present() {
         gettimeofday(&tv, nullptr);
         std::fprintf(stderr, "quarzel: first frame at %lld us\n",
                      static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec);
-        m_bTraceFirstFrame = false;
     }
-    if (!m_bSoundPrepared) {
-        // With the first picture on the screen, open the audio device now
-        // rather than when the ball first bounces, where the wait would show.
-        m_bSoundPrepared = true;
-        m_sound.Prepare();
-    }
+    // With the first picture on the screen, open the audio device now rather
+    // than when the ball first bounces, where the wait would show.
+    m_sound.Prepare();
 }
 
 void SdlHost::Queue(const Event &ev) {
@@ -350,6 +350,11 @@ bool SdlHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
         return true;
     if (!m_bStarted || !m_pWindow)
         return false;
+    // The program is idle now: the first time with its picture on the screen,
+    // the start-up's last steps; the sound device rests between sounds.
+    if (m_bPresented && !m_bFirstFrameDone)
+        AfterFirstFrame();
+    m_sound.Rest();
     SDL_Event ev;
     if (NextSdlEvent(&ev, TimeoutUntil(deadlineMs)))
         Translate(ev);

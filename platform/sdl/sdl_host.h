@@ -68,6 +68,9 @@ private:
     void LoadFonts();
     void EnsureFonts();
     void FatalBox(const MessageBoxSpec &box);
+    // Once the first picture is on the screen: its time for the start-up
+    // measurement (when asked for), and the sound device opened ahead.
+    void AfterFirstFrame();
     // Takes the topmost box away and reports its dismissal.
     void CloseTopBox();
 
@@ -88,7 +91,8 @@ private:
     std::vector<CRect> m_damage;      // logical rectangles to compose
     bool m_bFullRedraw = true;
     bool m_bTraceFirstFrame = false;
-    bool m_bSoundPrepared = false;
+    bool m_bPresented = false;      // a picture has reached the screen
+    bool m_bFirstFrameDone = false; // AfterFirstFrame has run
 
     std::deque<Event> m_queue;
     bool m_bAltPending = false;

@@ -143,23 +143,26 @@ TEST_F(SoundPlayerTest, MissingOrBrokenFilesPlayNothing) {
     EXPECT_FALSE(player.IsPlaying());
 }
 
-TEST_F(SoundPlayerTest, AudioThreadSleepsAfterTheLastSound) {
+TEST_F(SoundPlayerTest, DeviceRestsAfterTheLastSoundAndWakesForTheNext) {
     WriteWav(dir / "beam.wav", 44100, 2, 16, 2205, 700);
     SoundPlayer player;
     ASSERT_TRUE(player.Play((dir / "beam.wav").c_str()));
-    bool asleep = false;
-    for (int t = 0; t < 100 && !asleep; ++t) {
+    EXPECT_FALSE(player.Rest()) << "not while the sound plays";
+    bool resting = false;
+    for (int t = 0; t < 100 && !resting; ++t) {
         Sleep(10);
-        asleep = player.IsAsleep();
+        resting = player.Rest();
     }
-    ASSERT_TRUE(asleep);
-    // Nothing more is written while it sleeps: no periodic wake-ups.
-    auto size = fs::file_size(out);
+    ASSERT_TRUE(resting);
+    // The callback is not called while the device rests.
+    const long fills = player.Fills();
     Sleep(200);
-    EXPECT_EQ(fs::file_size(out), size);
-    // The next sound wakes it.
+    EXPECT_EQ(player.Fills(), fills);
+    // The next sound wakes it, and its samples reach the device.
+    const auto size = fs::file_size(out);
     ASSERT_TRUE(player.Play((dir / "beam.wav").c_str()));
     Sleep(100);
+    EXPECT_GT(player.Fills(), fills);
     EXPECT_GT(fs::file_size(out), size);
 }
 
