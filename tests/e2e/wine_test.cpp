@@ -65,6 +65,10 @@ protected:
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
+            // A program started through `start` is a process of its own:
+            // ending the prefix's server ends whatever still runs in it.
+            std::string command = std::string("WINEPREFIX=") + QZ_WINE_PREFIX + " wineserver -k";
+            std::system(command.c_str());
         }
         if (HasFailure())
             Shot(0, 0, 800, 600).SavePng(m_folder.string() + ".png");
@@ -73,16 +77,30 @@ protected:
     }
 
     // Starts the program in its folder and waits for its first picture:
-    // the idle board with its yellow title.
-    void Launch() {
+    // the idle board with its yellow title. With `startOptions`, Windows'
+    // `start` starts it, waiting for its end and passing its exit code on.
+    void Launch(const std::vector<std::string> &startOptions = {}) {
+        std::vector<std::string> args = {QZ_WINE_RUN, QZ_WINE_PREFIX};
+        if (!startOptions.empty()) {
+            args.insert(args.end(), {"start", "/wait"});
+            args.insert(args.end(), startOptions.begin(), startOptions.end());
+            args.push_back("/unix"); // the program's name follows as a Unix path
+        }
+        args.push_back(QZ_WIN32_EXE);
         m_pid = ::fork();
         if (m_pid == 0) {
             fs::current_path(m_folder);
             ::setenv("DISPLAY", s_x->Display().c_str(), 1);
-            ::execl(QZ_WINE_RUN, QZ_WINE_RUN, QZ_WINE_PREFIX, QZ_WIN32_EXE, nullptr);
+            std::vector<char *> argv;
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         ASSERT_GT(m_pid, 0);
+        if (!startOptions.empty())
+            return;
         auto until = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < until) {
             if (s_x->FindWindow("QUARZEL") && FindClient() &&
@@ -257,6 +275,22 @@ TEST_F(WineGame, the_info_box_opens_over_the_window_and_ok_closes_it) {
     EXPECT_FALSE(s_x->FindWindow("Info").has_value()) << "OK did not close the box";
     // The board under it is whole again.
     EXPECT_GT(Count(Client(135, 175, 310, 70), BIG_TEXT), 200);
+}
+
+TEST_F(WineGame, started_maximised_by_the_shell_it_fills_the_desktop) {
+    // The shell's show state reaches the window through STARTUPINFO.
+    Launch({"/max"});
+    // Maximised, the client area starts at the desktop's left edge, so the
+    // title stands 20-odd pixels further left than in the normal window.
+    auto until = std::chrono::steady_clock::now() + 60s;
+    int yellow = 0;
+    while (yellow < 20 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(200ms);
+        yellow = Count(Shot(125, 190, 25, 110), BIG_TEXT);
+    }
+    EXPECT_GE(yellow, 20) << "the title is not where a maximised window shows it";
+    Xdotool("key alt+F4");
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
 }
 
 } // namespace
