@@ -88,7 +88,7 @@ bool SdlHost::Start() {
         SDL_Quit();
         return false;
     }
-    m_bStarted = true;
+    m_bStarted.Started();
     SDL_StopTextInput();
     m_bTraceFirstFrame = std::getenv("QUARZEL_TRACE_FIRST_FRAME") != nullptr;
     EnsureFonts();
@@ -110,16 +110,10 @@ void SdlHost::EnsureFonts() {
 
 void SdlHost::Shutdown() {
     m_sound.Close();
-    if (m_pShadow)
-        SDL_FreeSurface(m_pShadow);
-    m_pShadow = nullptr;
-    if (m_pWindow)
-        SDL_DestroyWindow(m_pWindow);
-    m_pWindow = nullptr;
+    m_pShadow.reset();
+    m_pWindow.reset();
     X11Unwatch();
-    if (m_bStarted)
-        SDL_Quit();
-    m_bStarted = false;
+    m_bStarted.reset();
 }
 
 void SdlHost::BeforeExit(int) {
@@ -163,8 +157,9 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (window.icon && window.icon->Width() > 0 && window.icon->Height() > 0) {
         const Surface &icon = *window.icon;
-        SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32,
-                                                        SDL_PIXELFORMAT_ABGR8888);
+        SdlSurfaceOwner s;
+        s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32,
+                                           SDL_PIXELFORMAT_ABGR8888);
         if (s) {
             for (int y = 0; y < icon.Height(); ++y) {
                 auto *row =
@@ -173,7 +168,6 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
                     row[x] = icon.Row(y)[x] | 0xFF000000u;
             }
             SDL_SetWindowIcon(m_pWindow, s);
-            SDL_FreeSurface(s);
         }
     }
     return true;
@@ -200,12 +194,8 @@ void SdlHost::ShowWindow(ShowState state) {
 void SdlHost::DestroyWindow() {
     if (m_menu)
         m_menu->SetMenu(nullptr);
-    if (m_pShadow)
-        SDL_FreeSurface(m_pShadow);
-    m_pShadow = nullptr;
-    if (m_pWindow)
-        SDL_DestroyWindow(m_pWindow);
-    m_pWindow = nullptr;
+    m_pShadow.reset();
+    m_pWindow.reset();
     m_nDisplayFd = -1;
     m_bShown = false;
     m_bFullscreen = m_bOwnFullscreen = false;
@@ -232,10 +222,8 @@ void SdlHost::RefreshPlacement() {
                                            ws->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                                            ws->format->format == SDL_PIXELFORMAT_BGR888 ||
                                            ws->format->format == SDL_PIXELFORMAT_ABGR8888);
-    if (m_pShadow && (direct || m_pShadow->w != ws->w || m_pShadow->h != ws->h)) {
-        SDL_FreeSurface(m_pShadow);
-        m_pShadow = nullptr;
-    }
+    if (m_pShadow && (direct || m_pShadow->w != ws->w || m_pShadow->h != ws->h))
+        m_pShadow.reset();
     if (!direct && !m_pShadow)
         m_pShadow = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_RGB888);
     m_bFullRedraw = true;

@@ -18,6 +18,52 @@
 #include "platform/sdl/sdl_present.h"
 
 class FontFace;
+
+// Owns one SDL object, freed with `Free` when it is replaced, reset or gone;
+// reads as the raw pointer for SDL's calls.
+template <typename T, void (*Free)(T *)> class SdlOwner {
+public:
+    SdlOwner() = default;
+    ~SdlOwner() { reset(); }
+    SdlOwner(const SdlOwner &) = delete;
+    SdlOwner &operator=(const SdlOwner &) = delete;
+    SdlOwner &operator=(T *p) {
+        reset();
+        m_p = p;
+        return *this;
+    }
+    void reset() {
+        if (m_p)
+            Free(m_p);
+        m_p = nullptr;
+    }
+    operator T *() const { return m_p; }
+    T *operator->() const { return m_p; }
+
+private:
+    T *m_p = nullptr;
+};
+using SdlWindowOwner = SdlOwner<SDL_Window, SDL_DestroyWindow>;
+using SdlSurfaceOwner = SdlOwner<SDL_Surface, SDL_FreeSurface>;
+
+// SDL itself, started by Start: SDL_Quit when it goes.
+class SdlLibrary {
+public:
+    SdlLibrary() = default;
+    ~SdlLibrary() { reset(); }
+    SdlLibrary(const SdlLibrary &) = delete;
+    SdlLibrary &operator=(const SdlLibrary &) = delete;
+    void Started() { m_bStarted = true; }
+    void reset() {
+        if (m_bStarted)
+            SDL_Quit();
+        m_bStarted = false;
+    }
+    explicit operator bool() const { return m_bStarted; }
+
+private:
+    bool m_bStarted = false;
+};
 class MenuTracker;
 class MessageBoxView;
 enum class MenuKey;
@@ -74,9 +120,10 @@ private:
     // Takes the topmost box away and reports its dismissal.
     void CloseTopBox();
 
-    SDL_Window *m_pWindow = nullptr;
+    // Declared first, gone last: SDL, then the window and its shadow surface.
+    SdlLibrary m_bStarted;
+    SdlWindowOwner m_pWindow;
     int m_nDisplayFd = -1; // the X display connection, to wait on
-    bool m_bStarted = false;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_bShown = false;
     bool m_bFullscreen = false;
@@ -87,8 +134,8 @@ private:
     Placement m_placement;
     int m_nTargetW = 0, m_nTargetH = 0; // window surface size the placement is for
     Surface m_surface;
-    SDL_Surface *m_pShadow = nullptr; // used when the window's pixels are not 32-bit
-    std::vector<CRect> m_damage;      // logical rectangles to compose
+    SdlSurfaceOwner m_pShadow;   // used when the window's pixels are not 32-bit
+    std::vector<CRect> m_damage; // logical rectangles to compose
     bool m_bFullRedraw = true;
     bool m_bTraceFirstFrame = false;
     bool m_bPresented = false;      // a picture has reached the screen
