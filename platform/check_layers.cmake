@@ -1,6 +1,7 @@
 # Nothing above the platform layer includes a host's headers (SDL, the Windows
 # API, emscripten): the game code and the tools build on every host alike.
-# Names each offending line.
+# And a host never calls up into the framework's message loop: only its entry
+# point (main.cpp) includes platform/winapp.h. Names each offending line.
 #   cmake -DROOT=source/folder -P check_layers.cmake
 set(files)
 foreach(dir app game sprite settings tools)
@@ -15,9 +16,22 @@ foreach(file IN LISTS files)
         list(APPEND bad "${rel}: ${line}")
     endforeach()
 endforeach()
+set(hosts)
+foreach(dir headless sdl web win32)
+    file(GLOB_RECURSE found ${ROOT}/platform/${dir}/*.cpp ${ROOT}/platform/${dir}/*.h)
+    list(APPEND hosts ${found})
+endforeach()
+list(FILTER hosts EXCLUDE REGEX "/main\\.cpp$")
+foreach(file IN LISTS hosts)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/winapp\\.h\"")
+    foreach(line IN LISTS lines)
+        file(RELATIVE_PATH rel ${ROOT} ${file})
+        list(APPEND bad "${rel}: ${line} (a host calling into the message loop)")
+    endforeach()
+endforeach()
 if(bad)
     list(JOIN bad "\n  " text)
-    message(FATAL_ERROR "a host's header included above platform/:\n  ${text}")
+    message(FATAL_ERROR "layering broken:\n  ${text}")
 endif()
 list(LENGTH files total)
 message("${total} files above platform/ include no host's headers")

@@ -246,7 +246,6 @@ TEST(Sprite, missing_mask_reports_message_3_on_each_call_and_answers_hit) {
     EXPECT_EQ(b.host.Boxes()[0].text, "No pixelmap - better quit program !");
     EXPECT_EQ(b.host.Boxes()[0].icon, BoxIcon::Exclamation);
     EXPECT_FALSE(b.host.Boxes()[0].owned);
-    LanguageIndex = 0;
 }
 
 TEST(Sprite, build_mask_without_bitmap_reports_message_4_and_goes_on) {
