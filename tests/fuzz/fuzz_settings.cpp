@@ -4,6 +4,7 @@
 // with "Language=" is kept whole and in order, and the key is there exactly once, last.
 #include "settings/cini.h"
 #include "settings/language.h"
+#include "tests/support/settings_entries.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -37,30 +38,6 @@ void WriteFile(const char *pszName, const std::string &sBytes) {
 std::string ReadFile(const char *pszName) {
     std::ifstream in(pszName, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The entries as the file format defines them, whole, up to the first NUL byte.
-std::vector<std::string> Entries(const std::string &sBytes) {
-    std::vector<std::string> entries;
-    std::string sRun;
-    for (char c : sBytes) {
-        if (c == '\0')
-            break;
-        if (IsWhite(c)) {
-            if (!sRun.empty())
-                entries.push_back(sRun);
-            sRun.clear();
-        } else {
-            sRun.push_back(c);
-        }
-    }
-    if (!sRun.empty())
-        entries.push_back(sRun);
-    return entries;
 }
 
 bool HasKey(const std::string &sEntry) {
@@ -101,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize) {
     else
         ::unlink(TEMP);
 
-    const std::vector<std::string> before = Entries(sInput);
+    const std::vector<std::string> before = settings_test::Entries(sInput);
     int nExpectRead = LANG_ENGLISH;
     std::vector<std::string> kept;
     bool bKeyFound = false;
@@ -126,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize) {
     const std::string sLine = nStore == LANG_GERMAN ? "Language=0" : "Language=1";
     std::vector<std::string> expect = kept;
     expect.push_back(sLine);
-    if (Entries(sResult) != expect)
+    if (settings_test::Entries(sResult) != expect)
         Fail("entries after storing", sInput, sResult);
     if (sResult.find('\0') != std::string::npos)
         Fail("a NUL byte is left where the new entry cannot be read", sInput, sResult);
@@ -142,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize) {
     std::string sExact;
     if (!bRewritten) {
         sExact = sInput;
-        if (!sExact.empty() && !IsWhite(sExact.back()))
+        if (!sExact.empty() && !settings_test::IsEntrySeparator(sExact.back()))
             sExact += '\n';
     } else {
         for (const std::string &sEntry : kept)

@@ -5,6 +5,7 @@
 #include "settings/cini.h"
 #include "settings/language.h"
 #include "settings_fixture.h"
+#include "tests/support/settings_entries.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -25,30 +26,6 @@ namespace {
 
 const char *const INI = "quarzel.ini";
 const char *const TEMP = "quarzel.in~";
-
-bool IsWhiteByte(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The entries the game can read: runs between white space, up to the first NUL byte.
-std::vector<std::string> Entries(const std::string &sBytes) {
-    std::vector<std::string> entries;
-    std::string sRun;
-    for (char c : sBytes) {
-        if (c == '\0')
-            break;
-        if (IsWhiteByte(c)) {
-            if (!sRun.empty())
-                entries.push_back(sRun);
-            sRun.clear();
-        } else {
-            sRun.push_back(c);
-        }
-    }
-    if (!sRun.empty())
-        entries.push_back(sRun);
-    return entries;
-}
 
 bool IsLanguage(const std::string &sEntry) {
     return sEntry.compare(0, std::strlen(LANGUAGE_KEY), LANGUAGE_KEY) == 0;
