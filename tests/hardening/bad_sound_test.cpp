@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/mkassets/bytes.h"
+
 #include "platform/sdl/sdl_audio.h"
 
 namespace fs = std::filesystem;
@@ -24,14 +26,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes &b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void Put32(Bytes &b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 void Put(Bytes &b, const char *four) {
     for (int i = 0; i < 4; ++i)
         b.push_back(std::uint8_t(four[i]));

@@ -10,20 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkassets/bytes.h"
+
 #include "platform/wav.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes &b, std::uint32_t v) {
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-void Put32(Bytes &b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 void PutTag(Bytes &b, const char *tag) {
     for (int i = 0; i < 4; ++i)
         b.push_back(std::uint8_t(tag[i]));
