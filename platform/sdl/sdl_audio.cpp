@@ -86,6 +86,13 @@ bool SoundPlayer::Open() {
         }
         m_bInitedSubsystem = true;
     }
+    if (!OpenDevice())
+        return false;
+    m_state = State::Open;
+    return true;
+}
+
+bool SoundPlayer::OpenDevice() {
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -101,6 +108,7 @@ bool SoundPlayer::Open() {
         if (m_bInitedSubsystem)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_bInitedSubsystem = false;
+        m_state = State::Unavailable;
         return false;
     }
     {
@@ -108,8 +116,7 @@ bool SoundPlayer::Open() {
         m_nSilentBuffers = 0;
     }
     SDL_PauseAudioDevice(m_dev, 0);
-    m_bPaused = false;
-    m_state = State::Open;
+    m_bResting = false;
     return true;
 }
 
@@ -178,6 +185,10 @@ bool SoundPlayer::Play(const char *fileName) {
     if (!entry.clip || entry.clip->bytes.empty())
         return false;
 
+    // A resting device is opened again; the same request gives the same
+    // format, which the kept clips are in.
+    if (m_bResting && !OpenDevice())
+        return false;
     std::shared_ptr<const Clip> old;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,10 +196,6 @@ bool SoundPlayer::Play(const char *fileName) {
         m_playing = entry.clip;
         m_nPos = 0;
         m_nSilentBuffers = 0;
-    }
-    if (m_bPaused) {
-        SDL_PauseAudioDevice(m_dev, 0);
-        m_bPaused = false;
     }
     return true;
 }
@@ -199,18 +206,20 @@ bool SoundPlayer::IsPlaying() {
 }
 
 bool SoundPlayer::Rest() {
-    // After this many buffers of silence the last sound has surely left the
-    // device.
-    constexpr int SILENCE_BEFORE_REST = 4;
-    if (m_state != State::Open || m_bPaused)
-        return m_bPaused;
+    if (m_state != State::Open || m_bResting)
+        return m_bResting;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_playing || m_nSilentBuffers < SILENCE_BEFORE_REST)
+        const long silentMs = static_cast<long>(m_nSilentBuffers) * m_spec.samples * 1000L /
+                              (m_spec.freq > 0 ? m_spec.freq : 44100);
+        if (m_playing || silentMs < REST_AFTER_MS)
             return false;
     }
-    SDL_PauseAudioDevice(m_dev, 1);
-    m_bPaused = true;
+    // SDL's audio thread goes on waking for a paused device, so a resting
+    // device is closed: an idle game then costs no processor time at all.
+    SDL_CloseAudioDevice(m_dev);
+    m_dev = 0;
+    m_bResting = true;
     return true;
 }
 

@@ -41,10 +41,17 @@ public:
     int Conversions() const { return m_nConversions; }
     // True while a sound is being played out.
     bool IsPlaying();
-    // Pauses the device once the last sound has left it, so the callback is
-    // no longer called until the next sound; the host calls this before it
-    // waits. The callback itself never waits. True while paused.
+    // Closes the device once the last sound has left it and REST_AFTER_MS of
+    // silence followed, so nothing runs until the next sound opens it again;
+    // the host calls this before it waits, and wakes to call it again while
+    // it returns false with the device open. The callback itself never waits.
+    // True while resting.
     bool Rest();
+    // Open and not resting: a later Rest may close it.
+    bool IsAwake() const { return m_state == State::Open && !m_bResting; }
+    // Silence kept open after a sound, so that a game's frequent sounds do
+    // not open the device each time.
+    static constexpr long REST_AFTER_MS = 1000;
     // How many times the device has asked for samples.
     long Fills();
 
@@ -59,6 +66,7 @@ private:
     };
 
     bool Open();
+    bool OpenDevice();
     std::shared_ptr<const Clip> Load(const std::string &path);
     static void SDLCALL Callback(void *self, Uint8 *stream, int len);
     void Fill(Uint8 *stream, int len);
@@ -70,7 +78,7 @@ private:
     std::map<std::string, CacheEntry> m_cache;
     int m_nConversions = 0;
 
-    bool m_bPaused = false;
+    bool m_bResting = false;
 
     // Shared with the audio thread, which holds the lock only to copy a
     // buffer's worth of samples.

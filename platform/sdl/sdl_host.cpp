@@ -342,9 +342,16 @@ bool SdlHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     // the start-up's last steps; the sound device rests between sounds.
     if (m_bPresented && !m_bFirstFrameDone)
         AfterFirstFrame();
-    m_sound.Rest();
+    int timeoutMs = TimeoutUntil(deadlineMs);
+    // An open sound device is looked at again a little later, so that it
+    // comes to rest even when nothing else wakes the program.
+    if (!m_sound.Rest() && m_sound.IsAwake()) {
+        constexpr int SOUND_REST_CHECK_MS = 250;
+        if (timeoutMs < 0 || timeoutMs > SOUND_REST_CHECK_MS)
+            timeoutMs = SOUND_REST_CHECK_MS;
+    }
     SDL_Event ev;
-    if (NextSdlEvent(&ev, TimeoutUntil(deadlineMs)))
+    if (NextSdlEvent(&ev, timeoutMs))
         Translate(ev);
     CheckWindowGone(false);
     return true;

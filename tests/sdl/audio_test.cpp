@@ -148,22 +148,25 @@ TEST_F(SoundPlayerTest, DeviceRestsAfterTheLastSoundAndWakesForTheNext) {
     SoundPlayer player;
     ASSERT_TRUE(player.Play((dir / "beam.wav").c_str()));
     EXPECT_FALSE(player.Rest()) << "not while the sound plays";
+    Sleep(SoundPlayer::REST_AFTER_MS / 2);
+    EXPECT_FALSE(player.Rest()) << "not in the first moments of silence";
     bool resting = false;
-    for (int t = 0; t < 100 && !resting; ++t) {
+    for (int t = 0; t < 300 && !resting; ++t) {
         Sleep(10);
         resting = player.Rest();
     }
     ASSERT_TRUE(resting);
-    // The callback is not called while the device rests.
+    EXPECT_FALSE(player.IsAwake());
+    // Nothing is called while the device rests: it is closed.
     const long fills = player.Fills();
     Sleep(200);
     EXPECT_EQ(player.Fills(), fills);
-    // The next sound wakes it, and its samples reach the device.
-    const auto size = fs::file_size(out);
+    // The next sound opens it again, and its samples reach the device.
     ASSERT_TRUE(player.Play((dir / "beam.wav").c_str()));
+    EXPECT_TRUE(player.IsAwake());
     Sleep(100);
     EXPECT_GT(player.Fills(), fills);
-    EXPECT_GT(fs::file_size(out), size);
+    EXPECT_GT(fs::file_size(out), 0u);
 }
 
 TEST(SoundPlayerWithoutDevice, StaysSilentWithOneLineOnStderr) {
