@@ -160,20 +160,29 @@ test('the page: title, icon, menu bar and the start-up board as on Linux', async
   assert.deepEqual(await barTexts(page), ['Game', 'Options', 'Info']);
   assert.equal(compareWithGolden(await canvasPixels(page), 'shot-title-en.png'), '');
   // The largest whole scale that fits the browser window, without smoothing.
-  const shown = async () => {
-    const box = await page.locator('#canvas').boundingBox();
-    return [box.width, box.height];
+  // The page refits on the window's resize event, which may come after
+  // setViewportSize has returned: read until the expected size shows, for
+  // at most two seconds of real time.
+  const shown = async (expected) => {
+    let size;
+    for (let i = 0; i < 100; ++i) {
+      const box = await page.locator('#canvas').boundingBox();
+      size = [box.width, box.height];
+      if (size[0] === expected[0] && size[1] === expected[1]) break;
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return size;
   };
   assert.match(await page.locator('#canvas').evaluate((c) => getComputedStyle(c).imageRendering),
                /^(pixelated|crisp-edges)$/);
   await page.setViewportSize({ width: 1300, height: 900 });
-  assert.deepEqual(await shown(), [2 * W, 2 * H]);
+  assert.deepEqual(await shown([2 * W, 2 * H]), [2 * W, 2 * H]);
   await page.setViewportSize({ width: 1781, height: 1278 }); // a pixel short of 3 x 594
-  assert.deepEqual(await shown(), [2 * W, 2 * H]);
+  assert.deepEqual(await shown([2 * W, 2 * H]), [2 * W, 2 * H]);
   await page.setViewportSize({ width: 1782, height: 1278 });
-  assert.deepEqual(await shown(), [3 * W, 3 * H]);
+  assert.deepEqual(await shown([3 * W, 3 * H]), [3 * W, 3 * H]);
   await page.setViewportSize({ width: 500, height: 300 }); // never below one
-  assert.deepEqual(await shown(), [W, H]);
+  assert.deepEqual(await shown([W, H]), [W, H]);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
