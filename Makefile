@@ -54,7 +54,7 @@ windows:
 test: test-deps build web windows
 	ctest --preset win32
 	ctest --preset default
-	node --test --test-reporter=spec tests/web/web_test.mjs
+	node --test --test-reporter=tap tests/web/web_test.mjs
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	ctest --preset asan --label-exclude e2e
