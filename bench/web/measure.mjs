@@ -1,13 +1,20 @@
 // Measures the browser build in headless Chromium (Debian's): the time from
-// navigation to the complete first picture (median of several fresh loads),
-// the size of the page's files and their gzip size, and the CPU the page
-// takes while idle and while a game runs.
+// navigation to the complete start-up board against a static page that
+// draws one PNG of the same board (median of several fresh loads each, and
+// their ratio), what the page loads before that picture (plain and gzip
+// -9), the size of the whole site, and the CPU the page takes while idle and
+// while a game runs.
 //
 //   make web && node bench/web/measure.mjs [RUNS]
 //
-// CPU is given twice: the page's main thread (Chromium's own task time) and
-// every Chromium process together (from /proc), each as a share of one core.
-import { readdirSync, readFileSync } from 'node:fs';
+// Both pages are timed from outside the same way: an init script reads the
+// canvas on every animation frame until its pixels are the start-up board's
+// (the client area of docs/shot-title-en.png), in a fresh context (no cache,
+// no stored settings) per load. CPU is given twice: the page's main thread
+// (Chromium's own task time) and every Chromium process together (from
+// /proc), each as a share of one core.
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -18,6 +25,7 @@ const WEB = process.env.QZ_WEB || join(ROOT, 'build-web');
 const require = createRequire(join(ROOT, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(ROOT, 'tests/web/serve.mjs'));
+const { decodePng, encodePng } = await import(join(ROOT, 'tests/web/png.mjs'));
 
 const RUNS = Number(process.argv[2] || 9);
 const ARGS = [
@@ -25,12 +33,99 @@ const ARGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 const CLK_TCK = 100; // /proc's clock ticks per second on Linux
+const W = 594, H = 406; // the client area
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+// FNV-1a over the RGB bytes of RGBA pixels: the same function runs in the
+// page (its source is passed to the init script).
+function rgbDigest(d) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < d.length; i += 4) {
+    h = Math.imul(h ^ d[i], 16777619);
+    h = Math.imul(h ^ d[i + 1], 16777619);
+    h = Math.imul(h ^ d[i + 2], 16777619);
+  }
+  return h >>> 0;
+}
+
+// The start-up board: the client area of the Linux golden picture.
+const golden = decodePng(readFileSync(join(ROOT, 'docs/shot-title-en.png')));
+const board = new Uint8Array(W * H * 4);
+for (let y = 0; y < H; ++y)
+  board.set(golden.rgba.subarray(y * golden.width * 4, (y * golden.width + W) * 4), y * W * 4);
+const BOARD_DIGEST = rgbDigest(board);
+
+// Runs in every page before its own scripts: on each animation frame, reads
+// the first canvas and notes the time when it first shows the board.
+const WATCH = `(() => {
+  const digest = ${rgbDigest.toString()};
+  const watch = () => {
+    const c = document.querySelector('canvas');
+    if (c && c.width === ${W} && c.height === ${H}) {
+      const d = c.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
+      if (digest(d) === ${BOARD_DIGEST}) {
+        window.qzBoardShown = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+})();`;
+
+// The baseline: a static page that fetches one PNG of the board and draws
+// it on a canvas.
+const baseDir = mkdtempSync(join(tmpdir(), 'qz-bench-'));
+writeFileSync(join(baseDir, 'board.png'), encodePng({ width: W, height: H, rgba: board }));
+writeFileSync(join(baseDir, 'quarzel.html'), `<!doctype html>
+<html><head><meta charset="utf-8"><title>board</title></head>
+<body style="margin:0"><canvas width="${W}" height="${H}"></canvas>
+<script>
+  const img = new Image();
+  img.onload = () => document.querySelector('canvas').getContext('2d').drawImage(img, 0, 0);
+  img.src = 'board.png';
+</script></body></html>
+`);
+
+const gameServer = await startServer(WEB);
+const baseServer = await startServer(baseDir);
+const pageUrl = (server) => `http://127.0.0.1:${server.address().port}/quarzel.html`;
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ARGS });
+
+// One fresh load: the time to the complete board, and the files fetched
+// before it.
+async function firstPicture(url) {
+  const context = await browser.newContext();
+  await context.addInitScript(WATCH);
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.qzBoardShown, null, { timeout: 20000 });
+  const { shown, files } = await page.evaluate(() => ({
+    shown: window.qzBoardShown,
+    files: performance.getEntriesByType('resource')
+      .filter((e) => e.responseEnd <= window.qzBoardShown)
+      .map((e) => new URL(e.name).pathname.slice(1)),
+  }));
+  await context.close();
+  return { shown, files: ['quarzel.html', ...files] };
+}
+
+// Alternating, so both pages see the same machine.
+const gameTimes = [], baseTimes = [];
+let before = [];
+for (let i = 0; i < RUNS; ++i) {
+  const game = await firstPicture(pageUrl(gameServer));
+  gameTimes.push(game.shown);
+  before = game.files;
+  baseTimes.push((await firstPicture(pageUrl(baseServer))).shown);
+}
+const loadWhileTiming = loadAverage();
 
 // CPU ticks (user + system) of every process whose command is chromium.
 function chromiumTicks() {
@@ -50,8 +145,8 @@ function chromiumTicks() {
   return ticks;
 }
 
-// The page's main-thread task time in seconds and all of Chromium's CPU
-// time over `ms` of wall time, as percentages of one core.
+// The page's main-thread task time and all of Chromium's CPU time over `ms`
+// of wall time, as percentages of one core.
 async function cpuOver(cdp, ms) {
   const task = async () =>
     (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
@@ -62,77 +157,54 @@ async function cpuOver(cdp, ms) {
   return { page: (100 * (t1 - t0)) / wall, chromium: (100 * (c1 - c0)) / CLK_TCK / wall };
 }
 
-const server = await startServer(WEB);
-const url = `http://127.0.0.1:${server.address().port}/quarzel.html`;
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ARGS });
-
-// First picture: fresh context (no cache, no stored settings) each time.
-const firsts = [];
-let loaded = new Map();
-for (let i = 0; i < RUNS; ++i) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  const files = new Map();
-  page.on('response', async (r) => {
-    try {
-      files.set(new URL(r.url()).pathname.slice(1), (await r.body()).length);
-    } catch {
-      // a response without a body
-    }
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.Module && Module.qzFirstPicture);
-  // Complete: nothing more is drawn after the first picture.
-  await sleep(300);
-  const { first, presents } = await page.evaluate(() => ({
-    first: Module.qzFirstPicture,
-    presents: Module.qzPresents,
-  }));
-  if (presents !== 1) throw new Error(`the start-up took ${presents} pictures, not one`);
-  firsts.push(first);
-  loaded = files;
-  await context.close();
-}
-
 // CPU idle and playing, in one page.
 const context = await browser.newContext();
 const page = await context.newPage();
 const cdp = await context.newCDPSession(page);
 await cdp.send('Performance.enable');
-await page.goto(url);
+await page.goto(pageUrl(gameServer));
 await page.waitForFunction(() => window.Module && Module.qzFirstPicture);
 await sleep(1000);
 const idle = await cpuOver(cdp, 5000);
 const box = await page.locator('#canvas').boundingBox();
-await page.mouse.move(box.x + 250.5 * (box.width / 594), box.y + 300);
+await page.mouse.move(box.x + 250.5 * (box.width / W), box.y + 300);
 await page.locator('.qz-bar-item', { hasText: 'Game' }).click();
 await page.locator('.qz-popup .qz-item', { hasText: 'Start new game' }).click();
 await sleep(200);
 const playing = await cpuOver(cdp, 5000);
 await context.close();
 await browser.close();
-server.close();
+gameServer.close();
+baseServer.close();
+rmSync(baseDir, { recursive: true, force: true });
 
-// The site: the files the page loads at start, and the sounds it fetches
-// when the game first plays them.
-const site = ['quarzel.html', 'quarzel.js', 'quarzel.wasm', 'quarzel.data', 'quarzel.ico']
-  .concat(readdirSync(WEB).filter((f) => f.endsWith('.wav')).sort());
-let total = 0, totalGz = 0;
-console.log('file              bytes     gzip -9');
-for (const f of site) {
+// The site: every file of the build folder a visitor may fetch.
+const site = readdirSync(WEB)
+  .filter((f) => /\.(html|js|wasm|data|ico|png|wav|webmanifest)$/.test(f) && statSync(join(WEB, f)).isFile())
+  .sort();
+const sizes = new Map(site.map((f) => {
   const data = readFileSync(join(WEB, f));
-  const gz = gzipSync(data, { level: 9 }).length;
-  total += data.length;
-  totalGz += gz;
-  console.log(`${f.padEnd(14)} ${String(data.length).padStart(8)} ${String(gz).padStart(11)}`);
-}
-console.log(`${'all'.padEnd(14)} ${String(total).padStart(8)} ${String(totalGz).padStart(11)}` +
-            `  (${(total / 1048576).toFixed(2)} MiB, gzip ${(totalGz / 1048576).toFixed(2)} MiB)`);
-console.log(`loaded at start: ${[...loaded.keys()].sort().join(', ')}`);
-console.log(`first picture: median ${median(firsts).toFixed(0)} ms, fastest ` +
-            `${Math.min(...firsts).toFixed(0)} ms from navigation ` +
-            `(${RUNS} fresh loads: ${firsts.map((t) => t.toFixed(0)).join(' ')})`);
+  return [f, [data.length, gzipSync(data, { level: 9 }).length]];
+}));
+const sum = (files) => files.reduce((s, f) => {
+  const [n, gz] = sizes.get(f) || [0, 0];
+  return [s[0] + n, s[1] + gz];
+}, [0, 0]);
+console.log('file                        bytes     gzip -9');
+for (const [f, [n, gz]] of sizes)
+  console.log(`${f.padEnd(24)} ${String(n).padStart(8)} ${String(gz).padStart(11)}`);
+const [total, totalGz] = sum(site);
+console.log(`${'all'.padEnd(24)} ${String(total).padStart(8)} ${String(totalGz).padStart(11)}`);
+const [early, earlyGz] = sum(before);
+console.log(`loaded before the first picture: ${before.join(', ')}: ${early} bytes, ` +
+            `${earlyGz} gzipped (${(earlyGz / 1024).toFixed(0)} KiB)`);
+const fmt = (ts) => ts.map((t) => t.toFixed(0)).join(' ');
+const game = median(gameTimes), base = median(baseTimes);
+console.log(`first picture: page ${game.toFixed(0)} ms, static PNG page ${base.toFixed(0)} ms, ` +
+            `ratio ${(game / base).toFixed(2)} (medians of ${RUNS} fresh loads each)`);
+console.log(`  page:   ${fmt(gameTimes)}`);
+console.log(`  static: ${fmt(baseTimes)}`);
+console.log(`  machine load average while timing: ${loadWhileTiming}`);
 console.log(`CPU idle:    page ${idle.page.toFixed(1)} %, all Chromium ${idle.chromium.toFixed(1)} % of a core`);
 console.log(`CPU playing: page ${playing.page.toFixed(1)} %, all Chromium ${playing.chromium.toFixed(1)} % of a core`);
-const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-console.log(`machine load average while measuring: ${load}`);
+console.log(`machine load average at the end: ${loadAverage()}`);
