@@ -1,7 +1,7 @@
 // Where font files come from: the lookup of a family name to a face file.
-// On Linux fontconfig answers (font_fontconfig.cpp); in the browser the
-// build's packed font file does (web/font_packed.cpp). FreeType opens the
-// file and renders it the same way on both (font.cpp).
+// On Linux fontconfig answers (font_fontconfig.cpp); the browser build's
+// face renderer serves its one font file (web/mkfaces.cpp), and FreeType
+// renders it the same way on both (font_freetype.cpp).
 #pragma once
 
 #include <optional>

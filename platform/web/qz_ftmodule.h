@@ -1,6 +1,6 @@
-/* The FreeType modules the browser build compiles in: TrueType outlines
-   (the packed font) with their native hinting, and the one-bit renderer the
-   game's text uses. Everything else FreeType offers stays out of the page. */
+/* The FreeType modules the browser build's face renderer compiles in:
+   TrueType outlines with their native hinting, and the one-bit renderer the
+   game's text uses. Everything else FreeType offers stays out. */
 FT_USE_MODULE(FT_Driver_ClassRec, tt_driver_class)
 FT_USE_MODULE(FT_Module_Class, sfnt_module_class)
 FT_USE_MODULE(FT_Module_Class, psnames_module_class)
