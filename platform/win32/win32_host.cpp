@@ -127,6 +127,15 @@ struct Win32Host::System {
         // its procedure then finds no pulse set and does nothing.
     }
 
+    void ReportActivation(bool active) {
+        if (boxesOpen != 0)
+            return;
+        Event ev;
+        ev.kind = EventKind::Activate;
+        ev.state = active ? 1 : 0;
+        Queue(ev);
+    }
+
     // Puts the part rc of the window surface on the screen.
     void Blit(HDC hdc, RECT rc) {
         rc.left = std::max<LONG>(rc.left, 0);
@@ -188,12 +197,16 @@ struct Win32Host::System {
             return 0;
         case WM_ACTIVATE:
             // A message box's own activation changes are the framework's to
-            // tell the window.
-            if (boxesOpen == 0) {
-                ev.kind = EventKind::Activate;
-                ev.state = LOWORD(wParam) != WA_INACTIVE ? 1 : 0;
-                Queue(ev);
-            }
+            // tell the window. A minimised window may stay the active one
+            // (HIWORD set) but takes no input: for the game it is inactive.
+            ReportActivation(LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0);
+            break;
+        case WM_SIZE:
+            // Minimising is a loss of activation even where the system keeps
+            // the window active, as Wine's virtual desktop does when no other
+            // window is there to take over.
+            if (wParam == SIZE_MINIMIZED)
+                ReportActivation(false);
             break;
         case WM_CLOSE:
             // The framework decides: by default it destroys the window.

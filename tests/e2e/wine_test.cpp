@@ -62,6 +62,9 @@ protected:
     }
 
     void TearDown() override {
+        // The screen as the failure left it, before the program ends.
+        if (HasFailure())
+            Shot(0, 0, 800, 600).SavePng(m_folder.string() + ".png");
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
@@ -70,8 +73,6 @@ protected:
             std::string command = std::string("WINEPREFIX=") + QZ_WINE_PREFIX + " wineserver -k";
             std::system(command.c_str());
         }
-        if (HasFailure())
-            Shot(0, 0, 800, 600).SavePng(m_folder.string() + ".png");
         std::error_code ec;
         fs::remove_all(m_folder, ec);
     }
@@ -189,6 +190,14 @@ protected:
         return Field() == a;
     }
 
+    // The same without the paddle's rows, which follow the mouse also in a
+    // paused game: the ball and the wall stand still.
+    bool PlayStands() {
+        Image a = Client(32, 0, 386, 360);
+        std::this_thread::sleep_for(800ms);
+        return Client(32, 0, 386, 360) == a;
+    }
+
     static XSession *s_x;
     static std::string s_error;
     fs::path m_folder;
@@ -247,6 +256,34 @@ TEST_F(WineGame, new_game_by_mouse_steers_the_paddle_and_menus_pause_until_conti
     std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(FieldStands()) << "the game goes on under the system menu";
     Xdotool("key Escape");
+}
+
+TEST_F(WineGame, minimising_a_running_game_pauses_it_until_continue) {
+    Launch();
+    StartGame();
+    ASSERT_FALSE(PlayStands()) << "the game does not run";
+    // The minimise box, left of the maximise and close boxes. Wine's virtual
+    // desktop has no other window to activate: the minimised window stays
+    // the active one, which must not keep the game going.
+    Xdotool("mousemove " + std::to_string(WINDOW_RIGHT - 49) + " " +
+            std::to_string(WINDOW_TOP + 12) + " click 1");
+    // Long enough for a running game to lose all its balls.
+    std::this_thread::sleep_for(8s);
+    EXPECT_EQ(Count(Client(32, 0, 386, 395), BLACK), 0) << "the window is not minimised";
+    // The minimised window lies at the desktop's bottom left; its restore box.
+    Xdotool("mousemove 112 588 click 1");
+    // Back where it was: its white panel.
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (Count(Client(455, 80, 135, 176), WHITE) < 135 * 176 / 2 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(200ms);
+    ASSERT_GT(Count(Client(455, 80, 135, 176), WHITE), 135 * 176 / 2) << "not restored";
+    EXPECT_TRUE(PlayStands()) << "the game goes on after restoring";
+    EXPECT_GT(Field().width * 60 - Count(Client(32, 0, 386, 60), BLACK), 2000) << "no bricks";
+    // Game > Continue game... resumes the same game: it was not lost.
+    ClickAt(17, -10);
+    ClickAt(36, 29);
+    EXPECT_FALSE(PlayStands()) << "Continue did not resume: the game was lost while minimised";
 }
 
 TEST_F(WineGame, deutsch_switches_the_menu_bar_and_stores_language_0_with_crlf) {
