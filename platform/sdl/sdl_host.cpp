@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_menu.h"
 #include "platform/sdl/sdl_msgbox.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/signals.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ bool SdlHost::Start() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SIGTERM, SIGINT and SIGHUP close the window as its close box does, at
+    // any moment: taken here rather than by SDL, whose handler only marks a
+    // quit for its next look at the queue and so cannot wake a wait that
+    // has just begun.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchTerminationSignals();
 
     const char *asked = std::getenv("SDL_VIDEODRIVER");
     // fontconfig's start (reading its configuration and caches) and the
@@ -111,6 +118,8 @@ void SdlHost::EnsureFonts() {
 void SdlHost::Shutdown() {
     m_sound.Close();
     m_pShadow.reset();
+    if (m_pWindow)
+        X11ExpectUnmap(m_pWindow);
     m_pWindow.reset();
     X11Unwatch();
     m_bStarted.reset();
@@ -177,6 +186,7 @@ void SdlHost::ShowWindow(ShowState state) {
     if (!m_pWindow)
         return;
     if (state == ShowState::Hidden) {
+        X11ExpectUnmap(m_pWindow);
         SDL_HideWindow(m_pWindow);
         m_bShown = false;
         return;
@@ -195,6 +205,10 @@ void SdlHost::DestroyWindow() {
     if (m_menu)
         m_menu->SetMenu(nullptr);
     m_pShadow.reset();
+    // SDL hides the window before it destroys it and waits for the server's
+    // word that it is unmapped; a window another client destroyed, before or
+    // during this, never sends it.
+    X11ExpectUnmap(m_pWindow);
     m_pWindow.reset();
     m_nDisplayFd = -1;
     m_bShown = false;
@@ -322,6 +336,7 @@ void SdlHost::Queue(const Event &ev) {
 }
 
 std::optional<Event> SdlHost::PollEvent() {
+    CheckTermination();
     SDL_Event ev;
     while (m_queue.empty() && m_bStarted && SDL_PollEvent(&ev))
         Translate(ev);
@@ -353,8 +368,25 @@ bool SdlHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     SDL_Event ev;
     if (NextSdlEvent(&ev, timeoutMs))
         Translate(ev);
+    CheckTermination();
     CheckWindowGone(false);
     return true;
+}
+
+void SdlHost::CheckTermination() {
+    if (TakeTerminationRequest())
+        EndOnRequest();
+}
+
+// An interrupt or termination request: every box is dismissed, topmost
+// first, and the window closes as by its close box.
+void SdlHost::EndOnRequest() {
+    m_bAltPending = false;
+    if (m_menu)
+        m_menu->Cancel();
+    while (!m_boxes.empty())
+        CloseTopBox();
+    Queue(Event{EventKind::Close});
 }
 
 // When another client destroys the window, the program ends as the close box
@@ -393,10 +425,16 @@ bool SdlHost::NextSdlEvent(SDL_Event *ev, int timeoutMs) {
     if (timeoutMs == 0)
         return false;
     if (m_nDisplayFd >= 0) {
-        pollfd p{m_nDisplayFd, POLLIN, 0};
-        ::poll(&p, 1, timeoutMs); // a signal ends the wait early; SDL turns it into an event
+        // A termination signal wakes the wait through its own descriptor.
+        pollfd p[2] = {{m_nDisplayFd, POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+        ::poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs);
         return SDL_PollEvent(ev);
     }
+    // Elsewhere SDL's wait cannot be woken by the signal: it is cut into
+    // short slices, between which the caller looks for one.
+    constexpr int SIGNAL_CHECK_MS = 100;
+    if (timeoutMs < 0 || timeoutMs > SIGNAL_CHECK_MS)
+        timeoutMs = SIGNAL_CHECK_MS;
     return SDL_WaitEventTimeout(ev, timeoutMs) != 0;
 }
 
@@ -561,9 +599,7 @@ void SdlHost::Translate(const SDL_Event &ev) {
     MessageBoxView *box = m_boxes.empty() ? nullptr : m_boxes.back().view.get();
     switch (ev.type) {
     case SDL_QUIT:
-        while (!m_boxes.empty())
-            CloseTopBox();
-        Queue(Event{EventKind::Close});
+        EndOnRequest();
         return;
     case SDL_WINDOWEVENT:
         OnWindowEvent(ev.window);

@@ -109,6 +109,9 @@ private:
     bool MenuKeyFor(SDL_Keycode sym, MenuKey *out) const;
     void ToggleFullscreen();
     void CheckWindowGone(bool ask);
+    // Ends the program on a termination signal, as on SDL_QUIT.
+    void CheckTermination();
+    void EndOnRequest();
     void RefreshPlacement();
     void DamageLogical(const CRect &rc) { m_damage.push_back(rc); }
     void LoadFonts();

@@ -175,6 +175,24 @@ bool X11WindowGone(bool check) {
 #endif
 }
 
+void X11ExpectUnmap(SDL_Window *window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Window xid = 0;
+    ::Display *d = DisplayOf(window, &xid);
+    if (!d)
+        return;
+    XEvent ev{};
+    ev.xunmap.type = UnmapNotify;
+    ev.xunmap.display = d;
+    ev.xunmap.event = xid;
+    ev.xunmap.window = xid;
+    ev.xunmap.from_configure = False;
+    XPutBackEvent(d, &ev);
+#else
+    (void)window;
+#endif
+}
+
 void X11Settle() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (g_pWatchedDisplay)

@@ -33,6 +33,15 @@ bool X11WindowGone(bool check = false);
 // Waits until the X server has handled every request sent so far, so that
 // errors about a destroyed window arrive while they are still expected.
 void X11Settle();
+// Puts a notice that `window` was unmapped at the head of the display's
+// event queue, to be found before anything the server sends. SDL hides a
+// window (also on its way to destroying it) by asking the server to unmap
+// it and then waiting for that notice; for a window another client has
+// destroyed, before or while this happens, the server sends none, and the
+// wait would never end. With this one there, the wait returns at once; for
+// a window still there, the server's own notice follows and changes
+// nothing. No effect off X11.
+void X11ExpectUnmap(SDL_Window *window);
 // Settles, then stops watching and puts the previous error handler back;
 // before the display connection closes.
 void X11Unwatch();

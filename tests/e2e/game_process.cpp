@@ -42,6 +42,9 @@ bool GameProcess::Launch(const std::map<std::string, std::string> &extra, bool w
                 fs::copy_file(e.path(), m_folder / e.path().filename());
     }
 
+    for (const auto &[name, content] : m_files)
+        std::ofstream(fs::path(m_folder) / name, std::ios::binary) << content;
+
     std::map<std::string, std::string> env;
     for (char **e = environ; *e; ++e) {
         std::string s(*e);
@@ -128,6 +131,11 @@ bool GameProcess::Running() {
     return !WaitForExit(0).has_value();
 }
 
+void GameProcess::Signal(int sig) {
+    if (m_pid > 0)
+        kill(m_pid, sig);
+}
+
 void GameProcess::Kill() {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
@@ -175,4 +183,10 @@ void GameProcess::MoveToClient(int cx, int cy) {
 
 void GameProcess::Key(const std::string &keys) {
     RunTool({"xdotool", "key", keys}, {"DISPLAY=" + m_x.Display()});
+}
+
+void GameProcess::Keys(const std::vector<std::string> &keys) {
+    std::vector<std::string> argv{"xdotool", "key"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    RunTool(argv, {"DISPLAY=" + m_x.Display()});
 }

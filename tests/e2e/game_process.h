@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "xsession.h"
 
@@ -16,6 +17,8 @@ public:
     explicit GameProcess(XSession &x) : m_x(x) {}
     ~GameProcess();
 
+    // A file the game finds in its folder when it starts (call before Launch).
+    void AddFile(const std::string &name, const std::string &content) { m_files[name] = content; }
     // Starts the game with extra environment entries (an empty value removes
     // the variable). False when it cannot be started.
     bool Launch(const std::map<std::string, std::string> &env = {}, bool withSounds = true);
@@ -25,6 +28,8 @@ public:
     // The exit code once the process has ended within the time, else nothing.
     std::optional<int> WaitForExit(int timeoutMs);
     bool Running();
+    // Sends the process signal `sig` (no effect once it has ended).
+    void Signal(int sig);
     void Kill();
 
     const std::string &Folder() const { return m_folder; }
@@ -47,11 +52,14 @@ public:
     void ClickAt(int wx, int wy);
     void MoveToClient(int cx, int cy);
     void Key(const std::string &keys);
+    // Several keys one after another, in one go.
+    void Keys(const std::vector<std::string> &keys);
 
 private:
     XSession &m_x;
     pid_t m_pid = -1;
     std::string m_folder;
+    std::map<std::string, std::string> m_files;
     Window m_window = 0;
     int m_nX = 0, m_nY = 0;
     std::optional<int> m_exit;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game_process.h"
+#include "menu_model.h"
 #include "platform/cmenu.h"
 #include "platform/font.h"
 #include "platform/gdi.h"
@@ -34,60 +35,6 @@ constexpr std::uint32_t PANEL_BLUE = 0x4000FF; // the panel's labels and numbers
 constexpr int PANEL_LEFT = 450;
 constexpr int PANEL_WIDTH = CLIENT_WIDTH - PANEL_LEFT; // as much of it as the window shows
 constexpr int LABEL_ROWS[] = {80, 146, 212};           // y of the three labels, 22 high
-
-// The menu bar as the host lays it out and draws it, for coordinates and
-// for the expected picture.
-struct MenuModel {
-    CMenu menu;
-    std::unique_ptr<MenuTracker> tracker;
-
-    explicit MenuModel(const char *resource) {
-        menu.LoadMenu(resource);
-        tracker = std::make_unique<MenuTracker>(
-            FontFace::Create("Liberation Sans", 16, 0, 400, false), [](const Event &) {});
-        tracker->SetMenu(&menu.GetBar());
-    }
-    CPoint BarItem(int i) const {
-        CRect r = tracker->BarItemRects().at(i);
-        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    // Centre of item `index` of the popup of bar item `bar` (sub-popup
-    // items: level 1 after hovering the parent).
-    CRect PopupItemRect(int bar, int level, int index, int parent = -1) {
-        tracker->Cancel();
-        tracker->OnMouseDown(BarItem(bar));
-        if (level == 1) {
-            CRect p = tracker->ItemRect(0, parent);
-            tracker->OnMouseMove(CPoint{(p.left + p.right) / 2, (p.top + p.bottom) / 2});
-        }
-        CRect r = tracker->ItemRect(level, index);
-        tracker->Cancel();
-        return r;
-    }
-    CPoint PopupItem(int bar, int level, int index, int parent = -1) {
-        CRect r = PopupItemRect(bar, level, index, parent);
-        return CPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    // A point in the item's left margin, where no text is drawn.
-    CPoint ItemMargin(int bar, int level, int index, int parent = -1) {
-        CRect r = PopupItemRect(bar, level, index, parent);
-        return CPoint{r.left + 5, (r.top + r.bottom) / 2};
-    }
-    // The bar's picture when closed, 0xRRGGBB.
-    Image Bar() {
-        const Overlay *bar = tracker->Overlays().front();
-        Image img;
-        img.width = bar->rc.Width();
-        img.height = bar->rc.Height();
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                COLORREF c = bar->pixels.GetPixel(x, y);
-                img.pixels.push_back(static_cast<std::uint32_t>(GetRValue(c)) << 16 |
-                                     GetGValue(c) << 8 | GetBValue(c));
-            }
-        return img;
-    }
-};
 
 // Brick rows seen in the play field's top part, the one cut by the top edge
 // included: runs of non-black pixels at least 3 high in two neighbouring
@@ -114,13 +61,6 @@ int PaddleLeft(GameProcess &g) {
     for (int x = 0; x < row.width; ++x)
         if (row.At(x, 0) == PADDLE_CYAN)
             return x;
-    return -1;
-}
-int PaddleRight(GameProcess &g) {
-    Image row = g.Client(0, PADDLE_ROW, 450, 1);
-    for (int x = row.width - 1; x >= 0; --x)
-        if (row.At(x, 0) == PADDLE_CYAN)
-            return x + 1;
     return -1;
 }
 

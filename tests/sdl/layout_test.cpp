@@ -62,7 +62,8 @@ TEST(WindowGeometry, WindowPixelsMapBackToClientCoordinates) {
         if (auto lp = p.ToLogical(c.wx, c.wy))
             client = LogicalToClient(*lp);
         ASSERT_EQ(client.has_value(), c.inClient) << c.wx << "," << c.wy;
-        if (client)
+        if (client) {
             EXPECT_EQ(*client, (CPoint{c.cx, c.cy})) << c.wx << "," << c.wy;
+        }
     }
 }

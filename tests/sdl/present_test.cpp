@@ -46,8 +46,9 @@ TEST(Compositor, WritesOnlyTheDamagedRectangleScaled) {
         for (int x = 0; x < t.width; ++x) {
             bool inside = x >= 20 && x < 24 && y >= 60 && y < 62;
             ASSERT_EQ(t.At(x, y) == SENTINEL, !inside) << x << "," << y;
-            if (inside)
+            if (inside) {
                 EXPECT_EQ(t.At(x, y) & 0xFFFFFF, 0xFF0000u);
+            }
         }
 }
 
