@@ -125,8 +125,12 @@ bool CINI::WriteStringWhole(const char *pszText) {
     SyncForReading();
     const std::streamoff posStart = m_File.tellg();
     WriteString(pszText);
-    if (m_File.flush())
+    if (m_File.flush()) {
+        // On the disk too, or in the page's storage in the browser, where
+        // only what the file operations hand over is kept.
+        files::Flush(m_pszFileName);
         return true;
+    }
     // Only part of the text reached the file, or none: a cut entry would be read as a
     // setting of its own, so the file goes back to its old length.
     m_File.close();

@@ -4,7 +4,7 @@
 // IndexedDB. Nothing here runs on a timer of its own: the game's loop sleeps
 // in qz_web_wait until an event arrives or its next timer is due.
 mergeInto(LibraryManager.library, {
-  $QZ__postset: 'QZ.mountSettings();',
+  $QZ__postset: 'QZ.loadSettings(); Module["qzStore"] = QZ.store;',
   $QZ: {
     // The page's events for the game: [kind, id, x, y, state], kinds as
     // web_host.cpp's PageEvent.
@@ -22,9 +22,6 @@ mergeInto(LibraryManager.library, {
     sounds: {},
     soundSerial: 0,
     playing: null,
-    syncing: false,
-    syncAgain: false,
-    syncQueued: false,
     SETTINGS_DIR: '/quarzel',
     CLIENT_WIDTH: 594,
     CLIENT_HEIGHT: 406,
@@ -45,64 +42,91 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The settings folder lives in IndexedDB: loaded before the program
-    // starts, written back after every change to it (the settings file is
-    // rewritten through a temporary file and a rename; the write-back runs
-    // once the program has finished its step, so it sees the finished file).
-    mountSettings: function() {
+    // The settings folder: the files the page's storage (IndexedDB, per
+    // site) holds, written into the program's file system before it starts;
+    // files.cpp hands every replaced file back through store(). Without a
+    // storage (refused, or failing) the program starts with none and
+    // nothing it writes is kept.
+    DB_NAME: 'quarzel',
+    DB_STORE: 'files',
+    db: null,
+
+    loadSettings: function() {
       Module['preRun'] = Module['preRun'] || [];
       if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
       Module['preRun'].push(function() {
         FS.mkdir(QZ.SETTINGS_DIR);
-        FS.mount(IDBFS, {}, QZ.SETTINGS_DIR);
         FS.chdir(QZ.SETTINGS_DIR);
         addRunDependency('qz-settings');
-        FS.syncfs(true, function(err) {
+        var done = function(err) {
           if (err) console.warn('quarzel: stored settings not loaded: ' + err);
           removeRunDependency('qz-settings');
-        });
-        var inSettings = function(path) {
-          return typeof path == 'string' &&
-              (path.indexOf(QZ.SETTINGS_DIR + '/') == 0 || path.indexOf('/') != 0);
         };
-        var close = FS.close;
-        FS.close = function(stream) {
-          var r = close.apply(FS, arguments);
-          // Only a file opened for writing changes anything (O_WRONLY, O_RDWR).
-          if (stream && (stream.flags & 3) && inSettings(stream.path)) QZ.persist();
-          return r;
+        var request;
+        try {
+          request = indexedDB.open(QZ.DB_NAME, 1);
+        } catch (e) {
+          return done(e);
+        }
+        request.onupgradeneeded = function() {
+          request.result.createObjectStore(QZ.DB_STORE);
         };
-        ['rename', 'unlink'].forEach(function(name) {
-          var op = FS[name];
-          FS[name] = function(path) {
-            var r = op.apply(FS, arguments);
-            if (inSettings(path) || inSettings(FS.cwd() + '/' + path)) QZ.persist();
-            return r;
+        request.onerror = function() {
+          done(request.error);
+        };
+        request.onsuccess = function() {
+          QZ.db = request.result;
+          // Another page of the game may open a newer storage: this one
+          // steps aside rather than block it.
+          QZ.db.onversionchange = function() {
+            QZ.db.close();
+            QZ.db = null;
           };
-        });
+          try {
+            var store = QZ.db.transaction(QZ.DB_STORE).objectStore(QZ.DB_STORE);
+            var cursor = store.openCursor();
+            cursor.onsuccess = function() {
+              var c = cursor.result;
+              if (!c) return done();
+              if (typeof c.key == 'string' && c.key.indexOf('/') < 0 &&
+                  c.value instanceof Uint8Array)
+                FS.writeFile(QZ.SETTINGS_DIR + '/' + c.key, c.value);
+              c['continue']();
+            };
+            cursor.onerror = function() {
+              done(cursor.error);
+            };
+          } catch (e) {
+            done(e);
+          }
+        };
       });
     },
 
-    persist: function() {
-      if (QZ.syncQueued) return;
-      QZ.syncQueued = true;
-      Promise.resolve().then(function() {
-        QZ.syncQueued = false;
-        if (QZ.syncing) {
-          QZ.syncAgain = true;
-          return;
-        }
-        QZ.syncing = true;
-        FS.syncfs(false, function(err) {
-          QZ.syncing = false;
-          if (err) console.warn('quarzel: settings not stored: ' + err);
-          Module['qzStored'] = (Module['qzStored'] || 0) + 1;
-          if (QZ.syncAgain) {
-            QZ.syncAgain = false;
-            QZ.persist();
-          }
-        });
-      });
+    // Keeps `data` as the file `name` and drops the file `drop` (if not
+    // null) in one step; calls back with true once the storage has
+    // committed it, false when it refused it.
+    store: function(name, data, drop, callback) {
+      var finish = function(ok, err) {
+        if (!ok) console.warn('quarzel: ' + name + ' not stored: ' + err);
+        if (ok) Module['qzStored'] = (Module['qzStored'] || 0) + 1;
+        callback(ok);
+      };
+      if (!QZ.db) return finish(false, 'no storage');
+      try {
+        var tx = QZ.db.transaction(QZ.DB_STORE, 'readwrite');
+        var files = tx.objectStore(QZ.DB_STORE);
+        files.put(new Uint8Array(data), name);
+        if (drop) files['delete'](drop);
+        tx.oncomplete = function() {
+          finish(true);
+        };
+        tx.onabort = function() {
+          finish(false, tx.error);
+        };
+      } catch (e) {
+        finish(false, e);
+      }
     },
 
     // The client area's pixel under a pointer event (the canvas may be shown

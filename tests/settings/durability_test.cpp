@@ -48,6 +48,9 @@ TEST_F(SettingsTest, a_switch_syncs_the_new_file_before_the_rename_and_the_folde
     std::string sEvents;
     for (const std::string &sEvent : events)
         sEvents += sEvent + "; ";
-    const std::vector<std::string> expected = {"sync quarzel.in~", "rename", "sync ."};
+    // The old entry goes by a rewrite; the new one is then appended to the
+    // file in place and synced as well.
+    const std::vector<std::string> expected = {"sync quarzel.in~", "rename", "sync .",
+                                               "sync quarzel.ini"};
     EXPECT_EQ(events, expected) << sEvents;
 }
