@@ -36,9 +36,10 @@ serve: web
 	node tests/web/serve.mjs build-web $(PORT)
 
 # The Windows version: build-win32/quarzel.exe, one 32-bit program that needs
-# only Windows' own DLLs, and build-win32/quarzel-1.3-win32.zip, what a
-# Windows player downloads. Installs MinGW-w64 and Wine first (make run
-# needs neither); the build lists its tests by running them under Wine.
+# only Windows' own DLLs, and what a Windows player downloads:
+# build-win32/quarzel-1.3-win32.zip and the per-user installer
+# build-win32/quarzel-1.3-setup.exe. Installs MinGW-w64, Wine and NSIS first
+# (make run needs none of them).
 windows:
 	@./scripts/install-deps windows
 	@cmake --preset win32 >/dev/null

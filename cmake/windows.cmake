@@ -29,3 +29,13 @@ include(GoogleTest)
 # Tests and tools run under Wine, in a prefix of this build's own.
 set(QZ_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${QZ_WINEPREFIX})
+
+# The licence's copyright line and its holder, for the game's version
+# information and the installer.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE QZ_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+string(REGEX REPLACE "^Copyright \\([cC]\\) [0-9, -]+ " "" QZ_HOLDER "${QZ_COPYRIGHT}")
+if(QZ_HOLDER STREQUAL "" OR QZ_HOLDER STREQUAL QZ_COPYRIGHT)
+    message(FATAL_ERROR "no copyright holder in LICENSE")
+endif()
+# The version with four parts, as Windows' version resources have it.
+set(QZ_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <pwd.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -78,16 +80,18 @@ protected:
     }
 
     // Starts the program in its folder and waits for its first picture:
-    // the idle board with its yellow title. With `startOptions`, Windows'
-    // `start` starts it, waiting for its end and passing its exit code on.
-    void Launch(const std::vector<std::string> &startOptions = {}) {
+    // the idle board with its yellow title. With `startOptions`, or for
+    // another file (a shortcut), Windows' `start` starts it, waiting for its
+    // end and passing its exit code on; with options it returns at once.
+    void Launch(const std::vector<std::string> &startOptions = {},
+                const std::string &program = QZ_WIN32_EXE) {
         std::vector<std::string> args = {QZ_WINE_RUN, QZ_WINE_PREFIX};
-        if (!startOptions.empty()) {
+        if (!startOptions.empty() || program != QZ_WIN32_EXE) {
             args.insert(args.end(), {"start", "/wait"});
             args.insert(args.end(), startOptions.begin(), startOptions.end());
             args.push_back("/unix"); // the program's name follows as a Unix path
         }
-        args.push_back(QZ_WIN32_EXE);
+        args.push_back(program);
         m_pid = ::fork();
         if (m_pid == 0) {
             fs::current_path(m_folder);
@@ -181,6 +185,25 @@ protected:
         ClickAt(36, 11);
         MoveTo(200, 300);
         std::this_thread::sleep_for(600ms);
+    }
+
+    // Runs a Windows program in the prefix to its end on the test's display;
+    // its exit code, and its standard output in `out`.
+    int Wine(const std::vector<std::string> &args, std::string *out = nullptr) {
+        std::string command =
+            "DISPLAY=" + s_x->Display() + " " + QZ_WINE_RUN + " " + QZ_WINE_PREFIX;
+        for (const std::string &a : args)
+            command += " '" + a + "'";
+        FILE *pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return -1;
+        char buffer[512];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            if (out)
+                out->append(buffer, n);
+        int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // Two pictures of the play field some ticks apart are the same.
@@ -284,6 +307,89 @@ TEST_F(WineGame, minimising_a_running_game_pauses_it_until_continue) {
     ClickAt(17, -10);
     ClickAt(36, 29);
     EXPECT_FALSE(PlayStands()) << "Continue did not resume: the game was lost while minimised";
+}
+
+// The installer, silent, as a software distribution or a careful player runs
+// it; the uninstaller too, with and without keeping the settings file.
+TEST_F(WineGame, installer_installs_for_the_user_and_the_uninstaller_removes_it) {
+    if (!fs::exists(QZ_WIN32_SETUP))
+        GTEST_SKIP() << QZ_WIN32_SETUP << " is not built: run make windows";
+    // Wine names the prefix's user after the Unix user.
+    const fs::path home =
+        fs::path(QZ_WINE_PREFIX) / "drive_c/users" / ::getpwuid(::getuid())->pw_name;
+    const fs::path folder = home / "AppData/Local/Programs/Quarzel";
+    const fs::path shortcut =
+        home / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quarzel.lnk";
+    const std::string key =
+        "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quarzel";
+    const std::string uninstaller = "C:\\users\\" + home.filename().string() +
+                                    "\\AppData\\Local\\Programs\\Quarzel\\uninstall.exe";
+    auto files = [&] {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator(folder, ec))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    auto uninstall = [&](const std::vector<std::string> &options) {
+        std::vector<std::string> args = {uninstaller, "/S"};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(Wine(args), 0);
+        // The uninstaller runs on from a copy of itself in the temporary
+        // folder, so that it can remove its own file: wait for its work.
+        auto until = std::chrono::steady_clock::now() + 30s;
+        while ((fs::exists(shortcut) || fs::exists(folder / "uninstall.exe")) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(200ms);
+        std::this_thread::sleep_for(500ms);
+    };
+    // A left-over from an earlier run.
+    if (fs::exists(folder / "uninstall.exe"))
+        uninstall({});
+    fs::remove_all(folder);
+
+    ASSERT_EQ(Wine({QZ_WIN32_SETUP, "/S"}), 0);
+    const std::set<std::string> installed = {"README.txt",   "beam.wav", "boing2.wav",
+                                             "dead.wav",     "ding.wav", "quarzel.exe",
+                                             "uninstall.exe"};
+    EXPECT_EQ(files(), installed);
+    EXPECT_TRUE(fs::exists(shortcut)) << "no Start-menu shortcut";
+    std::string entry;
+    EXPECT_EQ(Wine({"reg", "query", key}, &entry), 0) << "no entry in the user's apps";
+    for (const std::string &want : {std::string("DisplayName    REG_SZ    Quarzel"),
+                                    std::string("DisplayVersion    REG_SZ    1.3"),
+                                    std::string("Publisher    REG_SZ    The Quarzel developers"),
+                                    "UninstallString    REG_SZ    \"" + uninstaller + "\""})
+        EXPECT_NE(entry.find(want), std::string::npos) << want << " not in\n" << entry;
+
+    // Started from the shortcut, the game runs in its folder: its settings
+    // file is written there, not in the folder the shell was in.
+    Launch({}, shortcut.string());
+    if (HasFatalFailure())
+        return;
+    ClickAt(66, -10);
+    Xdotool("key Down Right Down Return");
+    std::this_thread::sleep_for(800ms);
+    Xdotool("key alt+F4");
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+    std::ifstream in(folder / "quarzel.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "Language=0\r\n");
+    EXPECT_FALSE(fs::exists(m_folder / "quarzel.ini"));
+
+    // Asked to, the uninstaller keeps the settings file and its folder only.
+    uninstall({"/KEEPSETTINGS"});
+    EXPECT_EQ(files(), std::set<std::string>{"quarzel.ini"});
+    EXPECT_FALSE(fs::exists(shortcut));
+    EXPECT_NE(Wine({"reg", "query", key}), 0) << "the entry in the user's apps is left";
+
+    // Otherwise nothing is left, a temporary settings file neither.
+    ASSERT_EQ(Wine({QZ_WIN32_SETUP, "/S"}), 0);
+    std::ofstream(folder / "quarzel.in~") << "Language=1";
+    uninstall({});
+    EXPECT_FALSE(fs::exists(folder)) << "left: " << files().size() << " files";
+    EXPECT_FALSE(fs::exists(shortcut));
+    EXPECT_NE(Wine({"reg", "query", key}), 0);
 }
 
 TEST_F(WineGame, deutsch_switches_the_menu_bar_and_stores_language_0_with_crlf) {
