@@ -564,7 +564,8 @@ void SdlHost::OnWindowEvent(const SDL_WindowEvent &ev) {
         }
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        Queue(Event{EventKind::Close});
+        if (m_bEnabled)
+            Queue(Event{EventKind::Close});
         break;
     default:
         break;
@@ -695,6 +696,13 @@ void SdlHost::CloseTopBox() {
     ev.id = m_boxes.back().id;
     m_boxes.pop_back();
     Queue(ev);
+}
+
+void SdlHost::SetWindowEnabled(bool enabled) {
+    m_bEnabled = enabled;
+    m_bAltPending = false;
+    EnsureFonts();
+    m_menu->SetEnabled(enabled);
 }
 
 void SdlHost::PlaySound(const char *fileName) {

@@ -91,6 +91,11 @@ public:
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
     void PlaySound(const char *fileName) override;
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
+    // A disabled window (under a modal box) takes no input at the system
+    // level: its menu bar is greyed and does not open, and its close box
+    // does nothing. Interrupts, termination requests and the window's
+    // destruction by another client still end the program.
+    void SetWindowEnabled(bool enabled);
     void BeforeExit(int code) override;
 
 private:
@@ -133,6 +138,7 @@ private:
     bool m_bOwnFullscreen = false;   // full screen by moving and sizing the window
     SDL_Rect m_windowed{0, 0, 0, 0}; // where the window was before that
     bool m_bWindowGone = false;      // destroyed by another client
+    bool m_bEnabled = true;          // see SetWindowEnabled
     int m_nWindowScale = 1;
     Placement m_placement;
     int m_nTargetW = 0, m_nTargetH = 0; // window surface size the placement is for

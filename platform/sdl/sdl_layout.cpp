@@ -37,6 +37,28 @@ CRect Placement::ToWindow(const CRect &r) const {
                  offsetY + r.bottom * scale);
 }
 
+CRect Placement::ToLogical(const CRect &w) const {
+    // Floor of the top-left corner, ceiling of the bottom-right one.
+    auto down = [this](int v, int offset) {
+        int d = v - offset;
+        return d >= 0 ? d / scale : -((-d + scale - 1) / scale);
+    };
+    auto up = [this](int v, int offset) {
+        int d = v - offset;
+        return d >= 0 ? (d + scale - 1) / scale : -(-d / scale);
+    };
+    CRect r(down(w.left, offsetX), down(w.top, offsetY), up(w.right, offsetX),
+            up(w.bottom, offsetY));
+    return r.Intersect(CRect(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT));
+}
+
+CRect LogicalToClient(const CRect &r) {
+    CRect c = r.Intersect(CRect(0, MENU_BAR_HEIGHT, CLIENT_WIDTH, MENU_BAR_HEIGHT + CLIENT_HEIGHT));
+    if (c.IsEmpty())
+        return CRect();
+    return CRect(c.left, c.top - MENU_BAR_HEIGHT, c.right, c.bottom - MENU_BAR_HEIGHT);
+}
+
 std::optional<CPoint> LogicalToClient(CPoint p) {
     if (p.x < 0 || p.x >= CLIENT_WIDTH)
         return std::nullopt;

@@ -47,8 +47,14 @@ struct Placement {
     std::optional<CPoint> ToLogical(int wx, int wy) const;
     // Logical rectangle to window rectangle.
     CRect ToWindow(const CRect &logical) const;
+    // The logical rectangle covering window rectangle `window`, rounded
+    // outwards and clipped to the picture; empty when it misses the picture.
+    CRect ToLogical(const CRect &window) const;
 };
 
 // Logical pixel to client coordinates; nothing over the menu bar or outside
 // the visible client area.
 std::optional<CPoint> LogicalToClient(CPoint logical);
+// Logical rectangle to client coordinates, clipped to the visible client
+// area; empty when it lies over the menu bar only.
+CRect LogicalToClient(const CRect &logical);

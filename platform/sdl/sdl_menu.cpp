@@ -107,6 +107,14 @@ void MenuTracker::Cancel() {
     Close();
 }
 
+void MenuTracker::SetEnabled(bool enabled) {
+    if (enabled == m_bEnabled)
+        return;
+    Close();
+    m_bEnabled = enabled;
+    Invalidate();
+}
+
 void MenuTracker::Choose(int id) {
     Close();
     m_sink(Event{EventKind::Command, id});
@@ -206,7 +214,7 @@ int MenuTracker::StepItem(int level, int from, int dir) const {
 }
 
 bool MenuTracker::OnMouseMove(CPoint p) {
-    if (m_mode == Mode::Closed)
+    if (m_mode == Mode::Closed || !m_bEnabled)
         return false;
     int b = HitBar(p);
     if (b >= 0) {
@@ -242,6 +250,8 @@ bool MenuTracker::OnMouseMove(CPoint p) {
 }
 
 bool MenuTracker::OnMouseDown(CPoint p) {
+    if (!m_bEnabled)
+        return false;
     int b = HitBar(p);
     if (m_mode == Mode::Closed) {
         if (b >= 0) {
@@ -297,7 +307,7 @@ bool MenuTracker::OnMouseUp(CPoint p) {
 }
 
 bool MenuTracker::OnKey(MenuKey key) {
-    if (!m_pMenu || m_pMenu->items.empty())
+    if (!m_pMenu || m_pMenu->items.empty() || !m_bEnabled)
         return false;
     int count = static_cast<int>(m_pMenu->items.size());
     if (key == MenuKey::Alt || key == MenuKey::F10) {
@@ -384,10 +394,18 @@ void MenuTracker::DrawBar() {
     int textY = m_font ? (MENU_BAR_HEIGHT - m_font->CellHeight()) / 2 : 0;
     for (size_t i = 0; i < m_barRects.size(); ++i) {
         const CRect &r = m_barRects[i];
+        const std::string &text = m_pMenu->items[i].text;
+        if (!m_bEnabled) {
+            // Greyed as a disabled window's bar: grey text over a white
+            // copy one pixel lower right.
+            ui::Text(s, m_font.get(), r.left + BAR_PAD + 1, textY + 1, text, ui::LIGHT);
+            ui::Text(s, m_font.get(), r.left + BAR_PAD, textY, text, ui::SHADOW);
+            continue;
+        }
         bool lit = static_cast<int>(i) == m_nBarSel;
         if (lit)
             s.Fill(CRect(r.left, r.top + 1, r.right, r.bottom - 1), ui::HIGHLIGHT);
-        ui::Text(s, m_font.get(), r.left + BAR_PAD, textY, m_pMenu->items[i].text,
+        ui::Text(s, m_font.get(), r.left + BAR_PAD, textY, text,
                  lit ? ui::HIGHLIGHT_TEXT : ui::TEXT);
     }
 }

@@ -43,6 +43,11 @@ public:
     bool OnKey(MenuKey key);
     // Closes an open menu without choosing (focus lost, a modal box).
     void Cancel();
+    // A disabled bar (its window disabled under a modal box) is drawn
+    // greyed and takes no input: it does not open, and its keys and clicks
+    // are left to others. Disabling closes an open menu.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return m_bEnabled; }
 
     bool IsActive() const { return m_mode != Mode::Closed; }
     // Index of the highlighted bar popup, -1 when none.
@@ -109,4 +114,5 @@ private:
     bool m_bBarDrawn = false;
     std::vector<CRect> m_shown; // rectangles on screen at the last TakeDamage
     bool m_bChanged = true;
+    bool m_bEnabled = true;
 };

@@ -193,6 +193,26 @@ void X11ExpectUnmap(SDL_Window *window) {
 #endif
 }
 
+bool X11Exposure(const SDL_SysWMmsg *msg, SDL_Window *window, SDL_Rect *area, bool *last) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != Expose)
+        return false;
+    const XEvent &ev = msg->msg.x11.event;
+    ::Window xid = 0;
+    if (!DisplayOf(window, &xid) || ev.xexpose.window != xid)
+        return false;
+    *area = SDL_Rect{ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height};
+    *last = ev.xexpose.count == 0;
+    return true;
+#else
+    (void)msg;
+    (void)window;
+    (void)area;
+    (void)last;
+    return false;
+#endif
+}
+
 void X11Settle() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (g_pWatchedDisplay)

@@ -42,6 +42,12 @@ void X11Settle();
 // a window still there, the server's own notice follows and changes
 // nothing. No effect off X11.
 void X11ExpectUnmap(SDL_Window *window);
+// When `msg` (an SDL_SYSWMEVENT's) is the X server asking for part of
+// `window` to be drawn again (an Expose: uncovered, mapped, grown), that
+// part in window pixels in *area, and in *last whether it ends its series
+// (the server sends a region as several rectangles, the last with a count
+// of 0). False for every other message, and off X11.
+bool X11Exposure(const SDL_SysWMmsg *msg, SDL_Window *window, SDL_Rect *area, bool *last);
 // Settles, then stops watching and puts the previous error handler back;
 // before the display connection closes.
 void X11Unwatch();

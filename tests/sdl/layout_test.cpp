@@ -67,3 +67,29 @@ TEST(WindowGeometry, WindowPixelsMapBackToClientCoordinates) {
         }
     }
 }
+
+// An exposed part of the window, in window pixels, becomes the client
+// rectangle whose picture it shows: rounded outwards at every scale, the
+// letterbox and the menu bar cut off.
+TEST(WindowGeometry, ExposedWindowRectangleMapsOutwardsToTheClientArea) {
+    struct Case {
+        Placement placement;
+        CRect window, client;
+    } cases[] = {
+        {Placement::Windowed(1), CRect(10, 30, 110, 80), CRect(10, 10, 110, 60)},
+        {Placement::Windowed(1), CRect(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT),
+         CRect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)},
+        {Placement::Windowed(1), CRect(0, 0, 300, MENU_BAR_HEIGHT), CRect()},
+        {Placement::Windowed(2), CRect(21, 41, 23, 43), CRect(10, 0, 12, 2)},
+        {Placement::Windowed(2), CRect(20, 40, 22, 42), CRect(10, 0, 11, 1)},
+        {Placement{2, 46, 87}, CRect(0, 0, 46, 1024), CRect()}, // the letterbox only
+        {Placement{2, 46, 87}, CRect(0, 0, 1280, 1024), CRect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT)},
+        {Placement{2, 46, 87}, CRect(45, 126, 48, 129), CRect(0, 0, 1, 1)},
+        {Placement::Windowed(1), CRect(590, 420, 700, 500), CRect(590, 400, 594, 406)},
+    };
+    for (const Case &c : cases) {
+        CRect got = LogicalToClient(c.placement.ToLogical(c.window));
+        EXPECT_EQ(got, c.client) << c.window.left << "," << c.window.top << " scale "
+                                 << c.placement.scale;
+    }
+}

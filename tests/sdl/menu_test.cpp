@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/menu.h"
+#include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_menu.h"
 
 namespace {
@@ -212,4 +214,47 @@ TEST_F(MenuTest, DropDownsStayOnThePicture) {
     menu.OnMouseDown(Centre(menu.BarItemRects()[0]));
     EXPECT_LE(menu.PopupRect(0).right, LOGICAL_WIDTH);
     EXPECT_GE(menu.PopupRect(0).left, 0);
+}
+
+// Under a modal box the window's bar is disabled: greyed, and neither clicks
+// nor keys open it; enabled again it opens as before.
+TEST_F(MenuTest, DisabledBarIsGreyedAndOpensNeitherByMouseNorByKey) {
+    MenuTracker drawn(FontFace::Create("Liberation Sans", 16, 0, 400, false),
+                      [this](const Event &ev) { events.push_back(ev); });
+    drawn.SetMenu(&bar);
+    auto count = [&](COLORREF colour) {
+        const Surface &s = drawn.Overlays().front()->pixels;
+        int n = 0;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                n += s.GetPixel(x, y) == colour;
+        return n;
+    };
+    ASSERT_GT(count(ui::TEXT), 0) << "no text drawn";
+    EXPECT_EQ(count(ui::SHADOW), 0);
+
+    drawn.OnMouseDown(Centre(drawn.BarItemRects()[0]));
+    ASSERT_TRUE(drawn.IsActive());
+    drawn.SetEnabled(false);
+    EXPECT_FALSE(drawn.IsActive()) << "disabling closes the open menu";
+    EXPECT_FALSE(drawn.TakeDamage().empty());
+    EXPECT_EQ(count(ui::TEXT), 0);
+    EXPECT_GT(count(ui::SHADOW), 0) << "the bar is not greyed";
+
+    events.clear();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(drawn.OnMouseDown(Centre(drawn.BarItemRects()[i])));
+        EXPECT_FALSE(drawn.OnMouseUp(Centre(drawn.BarItemRects()[i])));
+    }
+    EXPECT_FALSE(drawn.OnKey(MenuKey::F10));
+    EXPECT_FALSE(drawn.OnKey(MenuKey::Alt));
+    EXPECT_FALSE(drawn.OnKey(MenuKey::Down));
+    EXPECT_FALSE(drawn.IsActive());
+    EXPECT_TRUE(events.empty());
+
+    drawn.SetEnabled(true);
+    EXPECT_GT(count(ui::TEXT), 0);
+    EXPECT_EQ(count(ui::SHADOW), 0);
+    EXPECT_TRUE(drawn.OnMouseDown(Centre(drawn.BarItemRects()[0])));
+    EXPECT_EQ(drawn.OpenLevels(), 1);
 }
