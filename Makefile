@@ -22,8 +22,10 @@ build: deps
 run: build
 	cd $(BUILD_DIR) && ./quarzel
 
-# The browser build: build-web/quarzel.html with its .js, .wasm and .data,
-# the sounds and the page icon beside it, a static site for any web server.
+# The browser build: build-web/quarzel.html with its .js and .wasm, the
+# sounds, the page icon, the app manifest, icons and service worker beside
+# it, a static site for any web server; and build-web/quarzel-replay.js, the
+# replay tool for Node.
 web:
 	@./scripts/install-deps web
 	@cmake --preset web >/dev/null
@@ -49,12 +51,14 @@ windows:
 # (AddressSanitizer and UndefinedBehaviorSanitizer, build-asan/). The
 # end-to-end window tests are timed against a real X server and are left out
 # of the slower sanitizer run. The browser build is tested in Chromium
-# (tests/web/) after the default build, whose replay tool it is compared with.
+# (tests/web/) after the default build, whose replay tool it is compared with;
+# the browser build's replay tool runs the replay scenarios under Node.
 # The Windows build's tests run under Wine first; the default build's
 # end-to-end tests then drive the Windows program under Wine too.
 test: test-deps build web windows
 	ctest --preset win32
 	ctest --preset default
+	ctest --preset web
 	node --test --test-reporter=tap tests/web/web_test.mjs
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan

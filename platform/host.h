@@ -16,6 +16,11 @@ struct MenuBar;
 // The game's fixed coordinate space: the window surface covers all of it.
 constexpr int GAME_WIDTH = 600;
 constexpr int GAME_HEIGHT = 450;
+// The part of it that a framed desktop window of that size shows below its
+// caption and menu bar (3-pixel borders, an 18-pixel caption and a 20-pixel
+// menu bar): what every host shows of the game.
+constexpr int CLIENT_WIDTH = 594;
+constexpr int CLIENT_HEIGHT = 406;
 
 enum class EventKind {
     Paint,        // carried out by the window, never queued by a host

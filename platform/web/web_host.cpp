@@ -15,7 +15,7 @@
 
 // The page's side, in web_host.js. Texts cross as UTF-8.
 extern "C" {
-void qz_web_start();
+void qz_web_start(int width, int height, const char *eventsJson);
 void qz_web_window(const char *title);
 void qz_web_show(int shown);
 void qz_web_menu(const char *json);
@@ -29,7 +29,9 @@ void qz_web_end(int code);
 
 namespace {
 
-// What the page reports, as qz_web_poll writes it into out[0].
+// What the page reports, as qz_web_poll writes it into out[0]. The page
+// has the same table by name (web_host.js, QZ.EVENTS); this one goes to the
+// page at start, and the browser test checks that the two agree.
 enum PageEvent {
     PAGE_COMMAND = 1,
     PAGE_MENU_SELECT,
@@ -39,10 +41,24 @@ enum PageEvent {
     PAGE_BOX_DISMISSED,
 };
 
-// The visible client area: the part of the game surface a framed window of
-// the game's outer size shows below its caption and menu bar.
-constexpr int CLIENT_WIDTH = 594;
-constexpr int CLIENT_HEIGHT = 406;
+constexpr struct {
+    const char *name;
+    PageEvent kind;
+} kPageEvents[] = {
+    {"COMMAND", PAGE_COMMAND},   {"MENU_SELECT", PAGE_MENU_SELECT},
+    {"ACTIVATE", PAGE_ACTIVATE}, {"MOUSE_MOVE", PAGE_MOUSE_MOVE},
+    {"CLOSE", PAGE_CLOSE},       {"BOX_DISMISSED", PAGE_BOX_DISMISSED},
+};
+
+std::string PageEventsJson() {
+    std::string json = "{";
+    for (const auto &e : kPageEvents) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"' + std::string(e.name) + "\":" + std::to_string(e.kind);
+    }
+    return json + '}';
+}
 
 void AppendJsonString(std::string &out, const std::string &latin1) {
     out += '"';
@@ -89,7 +105,7 @@ WebHost::WebHost() : m_surface(GAME_WIDTH, GAME_HEIGHT) {
     // Only the changed parts of the picture go to the canvas.
     m_surface.TrackDamage(true);
     m_dStartMs = emscripten_get_now();
-    qz_web_start();
+    qz_web_start(CLIENT_WIDTH, CLIENT_HEIGHT, PageEventsJson().c_str());
 }
 
 std::uint64_t WebHost::NowMs() {

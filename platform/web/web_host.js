@@ -1,30 +1,46 @@
 // The browser host's page side: the canvas, the menu bar and message boxes
-// as page elements, the page's mouse, focus and visibility events queued for
-// the game, sounds through Web Audio, and the settings folder kept in
-// IndexedDB. Nothing here runs on a timer of its own: the game's loop sleeps
-// in qz_web_wait until an event arrives or its next timer is due.
+// as page elements, the page's pointer, keyboard, focus and visibility
+// events queued for the game, sounds through Web Audio, and the settings
+// folder kept in IndexedDB. Nothing here runs on a timer of its own: the
+// game's loop sleeps in qz_web_wait until an event arrives or its next timer
+// is due.
 mergeInto(LibraryManager.library, {
   $QZ__postset: 'QZ.loadSettings(); Module["qzStore"] = QZ.store;',
   $QZ: {
-    // The page's events for the game: [kind, id, x, y, state], kinds as
-    // web_host.cpp's PageEvent.
+    // What the page reports to the program: [kind, id, x, y, state]. The
+    // kinds are web_host.cpp's PageEvent, which hands its own table to
+    // qz_web_start; the browser test checks that the two agree.
+    EVENTS: {
+      COMMAND: 1,       // id: the chosen menu item
+      MENU_SELECT: 2,   // the menu opened, moved or closed
+      ACTIVATE: 3,      // state: 1 active, 0 not
+      MOUSE_MOVE: 4,    // x, y: the client area's pixel
+      CLOSE: 5,         // the page is left for good
+      BOX_DISMISSED: 6, // id: the box
+    },
     queue: [],
     wake: null,
     wakeTimer: 0,
     active: true,
-    menuOpen: false,
     boxes: [],
-    boxesOpened: 0,
     ctx: null,
     menu: [],
     bar: null,
+    // The menu: closed, its bar lit (by the keyboard) or a popup open.
+    mode: 'closed',
+    barSel: -1,
+    levels: [],
+    altAlone: false,
     audio: null,
     sounds: {},
+    buffers: {},
     soundSerial: 0,
     playing: null,
     SETTINGS_DIR: '/quarzel',
-    CLIENT_WIDTH: 594,
-    CLIENT_HEIGHT: 406,
+    // The visible client area, as the program gives it (qz_web_start).
+    CLIENT_WIDTH: 0,
+    CLIENT_HEIGHT: 0,
+    BAR_HEIGHT: 20,
 
     push: function(kind, id, x, y, state) {
       var e = [kind, id | 0, x | 0, y | 0, state | 0];
@@ -129,12 +145,16 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The client area's pixel under a pointer event (the canvas may be shown
-    // scaled).
-    clientPoint: function(e) {
+    // The client area's pixel under a pointer; null outside it, unless
+    // `clamp` (a finger steering keeps its nearest pixel).
+    clientPoint: function(e, clamp) {
       var r = Module['canvas'].getBoundingClientRect();
       var x = Math.floor((e.clientX - r.left) * QZ.CLIENT_WIDTH / r.width);
       var y = Math.floor((e.clientY - r.top) * QZ.CLIENT_HEIGHT / r.height);
+      if (clamp) {
+        x = Math.max(0, Math.min(QZ.CLIENT_WIDTH - 1, x));
+        y = Math.max(0, Math.min(QZ.CLIENT_HEIGHT - 1, y));
+      }
       if (x < 0 || y < 0 || x >= QZ.CLIENT_WIDTH || y >= QZ.CLIENT_HEIGHT) return null;
       return [x, y];
     },
@@ -143,7 +163,7 @@ mergeInto(LibraryManager.library, {
       if (active == QZ.active) return;
       QZ.active = active;
       if (!active) QZ.closeMenu();
-      QZ.push(3, 0, 0, 0, active ? 1 : 0);
+      QZ.push(QZ.EVENTS.ACTIVATE, 0, 0, 0, active ? 1 : 0);
     },
 
     // The page is active while it is visible and has the focus.
@@ -151,21 +171,28 @@ mergeInto(LibraryManager.library, {
       QZ.setActive(document.visibilityState != 'hidden' && document.hasFocus());
     },
 
-    // The whole-number scale at which the menu bar and the client area fit
-    // the browser window.
+    // The scale at which the menu bar and the client area fit the page's
+    // viewport: the largest whole one, pixels kept square and crisp; below
+    // one (a phone) exactly what fits, smoothly scaled so that no line of
+    // the board is lost.
     fit: function() {
       var page = document.getElementById('qz-window');
-      if (!page) return;
-      var w = QZ.CLIENT_WIDTH, h = QZ.CLIENT_HEIGHT + 20;
-      var s = Math.max(1, Math.min(Math.floor(window.innerWidth / w),
-                                   Math.floor(window.innerHeight / h)));
+      if (!page || !QZ.CLIENT_WIDTH) return;
+      var fits = Math.min(window.innerWidth / QZ.CLIENT_WIDTH,
+                          window.innerHeight / (QZ.CLIENT_HEIGHT + QZ.BAR_HEIGHT));
+      var s = fits >= 1 ? Math.floor(fits) : fits;
       page.style.setProperty('--qz-scale', s);
+      page.classList.toggle('qz-smooth', s < 1);
     },
 
     // The menu bar: the popups of the bar, their drop-downs and one level of
-    // sub-popups, opened by mouse in the manner of a desktop menu. Every
-    // opening, move over an item and closing is reported as a menu
+    // sub-popups, by pointer (mouse, pen or finger) and by keyboard as a
+    // desktop menu is. Every opening, move and closing is reported as a menu
     // selection; a chosen item as a command, after the menu has closed.
+    notify: function() {
+      QZ.push(QZ.EVENTS.MENU_SELECT);
+    },
+
     buildMenu: function() {
       var bar = QZ.bar;
       if (!bar) return;
@@ -175,99 +202,233 @@ mergeInto(LibraryManager.library, {
         var el = document.createElement('div');
         el.className = 'qz-bar-item';
         el.textContent = item.t;
-        el.addEventListener('mousedown', function(e) {
+        el.addEventListener('pointerdown', function(e) {
           e.preventDefault();
           e.stopPropagation();
-          if (QZ.menuOpen && QZ.openIndex == i) QZ.closeMenu();
-          else QZ.openPopup(i);
+          if (QZ.mode == 'open' && QZ.barSel == i) QZ.closeMenu();
+          else QZ.openPopup(i, false);
         });
-        el.addEventListener('mouseenter', function() {
-          if (QZ.menuOpen && QZ.openIndex != i) QZ.openPopup(i);
+        el.addEventListener('pointerenter', function(e) {
+          if (e.pointerType == 'mouse' && QZ.mode == 'open' && QZ.barSel != i)
+            QZ.openPopup(i, false);
         });
         bar.appendChild(el);
       });
     },
 
+    lightBar: function() {
+      var items = QZ.bar.children;
+      for (var k = 0; k < items.length; ++k)
+        items[k].classList.toggle('qz-open', QZ.mode != 'closed' && k == QZ.barSel);
+    },
+
+    // The bar lit at item i, no popup open (F10, Alt, Escape from a popup).
+    enterBar: function(i) {
+      QZ.closeLevels(0);
+      QZ.mode = 'bar';
+      QZ.barSel = i;
+      QZ.lightBar();
+      QZ.notify();
+    },
+
     makePopup: function(items, level) {
       var pop = document.createElement('div');
       pop.className = 'qz-popup';
-      pop.addEventListener('mousedown', function(e) {
+      pop.addEventListener('pointerdown', function(e) {
         e.preventDefault();
         e.stopPropagation();
       });
-      items.forEach(function(item) {
+      var rows = items.map(function(item, k) {
         var el = document.createElement('div');
+        pop.appendChild(el);
         if (item.sep) {
           el.className = 'qz-sep';
-          pop.appendChild(el);
-          return;
+          return el;
         }
         el.className = 'qz-item' + (item.p ? ' qz-sub' : '');
         el.textContent = item.t;
-        el.addEventListener('mouseenter', function() {
-          QZ.select(level, el, item);
+        el.addEventListener('pointerenter', function() {
+          QZ.setItemSel(level, k);
         });
-        el.addEventListener('mouseup', function() {
-          if (!item.p) QZ.choose(item.id);
+        el.addEventListener('pointerup', function() {
+          if (item.p) {
+            // A tap opens the sub-popup that a mouse opens by moving there.
+            QZ.setItemSel(level, k);
+            if (QZ.levels.length == level + 1) QZ.openSub(false);
+          } else {
+            QZ.choose(item.id);
+          }
         });
-        pop.appendChild(el);
+        return el;
       });
-      return pop;
+      return {el: pop, items: items, rows: rows, sel: -1};
     },
 
-    openPopup: function(i) {
+    // Opens the bar's popup i, with its first item lit when `first`.
+    openPopup: function(i, first) {
       QZ.closeLevels(0);
-      QZ.menuOpen = true;
-      QZ.openIndex = i;
-      var items = QZ.bar.children;
-      for (var k = 0; k < items.length; ++k) items[k].classList.toggle('qz-open', k == i);
-      var pop = QZ.makePopup(QZ.menu[i].p || [], 0);
-      pop.style.left = items[i].offsetLeft + 'px';
-      pop.style.top = 'var(--qz-bar)';
-      QZ.bar.parentNode.appendChild(pop);
-      QZ.levels = [{el: pop, sel: null}];
-      QZ.push(2);
+      QZ.mode = 'open';
+      QZ.barSel = i;
+      QZ.lightBar();
+      var lv = QZ.makePopup(QZ.menu[i].p || [], 0);
+      lv.el.style.left = QZ.bar.children[i].offsetLeft + 'px';
+      lv.el.style.top = 'var(--qz-bar)';
+      QZ.bar.parentNode.appendChild(lv.el);
+      QZ.levels = [lv];
+      if (first) QZ.light(lv, QZ.step(lv, -1, 1));
+      QZ.notify();
     },
 
-    select: function(level, el, item) {
+    light: function(lv, k) {
+      if (lv.sel >= 0) lv.rows[lv.sel].classList.remove('qz-hot');
+      lv.sel = k;
+      if (k >= 0) lv.rows[k].classList.add('qz-hot');
+    },
+
+    // Lights item k of a level; a sub-popup item opens its popup too, as a
+    // desktop menu does under the mouse.
+    setItemSel: function(level, k) {
       var lv = QZ.levels[level];
-      if (!lv || lv.sel == el) return;
+      if (!lv || lv.sel == k) return;
       QZ.closeLevels(level + 1);
-      if (lv.sel) lv.sel.classList.remove('qz-hot');
-      lv.sel = el;
-      el.classList.add('qz-hot');
-      if (item.p) {
-        var pop = QZ.makePopup(item.p, level + 1);
-        pop.style.left = (lv.el.offsetLeft + lv.el.offsetWidth - 3) + 'px';
-        pop.style.top = (lv.el.offsetTop + el.offsetTop - 3) + 'px';
-        QZ.bar.parentNode.appendChild(pop);
-        QZ.levels.push({el: pop, sel: null});
-      }
-      QZ.push(2);
+      QZ.light(lv, k);
+      if (lv.items[k].p) QZ.openSub(false, true);
+      QZ.notify();
+    },
+
+    // Opens the lit item's sub-popup beside its level.
+    openSub: function(first, quiet) {
+      var parent = QZ.levels[QZ.levels.length - 1];
+      var item = parent.items[parent.sel];
+      if (!item || !item.p) return;
+      var lv = QZ.makePopup(item.p, QZ.levels.length);
+      var row = parent.rows[parent.sel];
+      lv.el.style.left = (parent.el.offsetLeft + parent.el.offsetWidth - 3) + 'px';
+      lv.el.style.top = (parent.el.offsetTop + row.offsetTop - 3) + 'px';
+      QZ.bar.parentNode.appendChild(lv.el);
+      QZ.levels.push(lv);
+      if (first) QZ.light(lv, QZ.step(lv, -1, 1));
+      if (!quiet) QZ.notify();
     },
 
     closeLevels: function(from) {
-      var levels = QZ.levels || [];
-      while (levels.length > from) levels.pop().el.remove();
+      while (QZ.levels.length > from) QZ.levels.pop().el.remove();
     },
 
     closeMenu: function() {
-      if (!QZ.menuOpen) return;
+      if (QZ.mode == 'closed') return;
       QZ.closeLevels(0);
-      QZ.menuOpen = false;
-      var items = QZ.bar ? QZ.bar.children : [];
-      for (var k = 0; k < items.length; ++k) items[k].classList.remove('qz-open');
-      QZ.push(2);
+      QZ.mode = 'closed';
+      QZ.lightBar();
+      QZ.notify();
     },
 
     choose: function(id) {
       QZ.closeMenu();
-      QZ.push(1, id);
+      QZ.push(QZ.EVENTS.COMMAND, id);
     },
 
-    // Sounds: the WAV files beside the page, fetched and decoded once, played
-    // one at a time; a newer request cuts the one that plays (or is still
-    // loading). A file that cannot be fetched or decoded plays nothing.
+    // The next item from `from` in direction dir that is no separator,
+    // round the ends.
+    step: function(lv, from, dir) {
+      var n = lv.items.length;
+      for (var i = 1; i <= n; ++i) {
+        var k = ((from + dir * i) % n + n) % n;
+        if (!lv.items[k].sep) return k;
+      }
+      return -1;
+    },
+
+    // The keyboard, as a desktop menu takes it: F10 or Alt alone opens and
+    // closes the bar, the arrows walk it, Enter chooses or opens, Escape
+    // goes back one step.
+    onKey: function(e) {
+      if (QZ.boxes.length || !QZ.menu.length) return;
+      var key = e.key;
+      if (key == 'Alt') {
+        if (e.type == 'keydown') {
+          QZ.altAlone = !e.repeat;
+        } else if (QZ.altAlone) {
+          QZ.altAlone = false;
+          if (QZ.mode == 'closed') QZ.enterBar(0);
+          else QZ.closeMenu();
+        }
+        e.preventDefault();
+        return;
+      }
+      if (e.type != 'keydown') return;
+      QZ.altAlone = false;
+      if (key == 'F10') {
+        e.preventDefault();
+        if (QZ.mode == 'closed') QZ.enterBar(0);
+        else QZ.closeMenu();
+        return;
+      }
+      if (QZ.mode == 'closed') return;
+      var n = QZ.menu.length, levels = QZ.levels.length;
+      var deepest = QZ.levels[levels - 1];
+      var moveBar = function(dir) {
+        var next = (QZ.barSel + dir + n) % n;
+        if (QZ.mode == 'open') QZ.openPopup(next, true);
+        else QZ.enterBar(next);
+      };
+      switch (key) {
+      case 'Escape':
+        if (levels == 2) {
+          QZ.closeLevels(1);
+          QZ.notify();
+        } else if (QZ.mode == 'open') {
+          QZ.enterBar(QZ.barSel);
+        } else {
+          QZ.closeMenu();
+        }
+        break;
+      case 'ArrowLeft':
+        if (levels == 2) {
+          QZ.closeLevels(1);
+          QZ.notify();
+        } else {
+          moveBar(-1);
+        }
+        break;
+      case 'ArrowRight':
+        if (levels == 1 && deepest.sel >= 0 && deepest.items[deepest.sel].p)
+          QZ.openSub(true);
+        else
+          moveBar(+1);
+        break;
+      case 'ArrowDown':
+      case 'ArrowUp':
+        var dir = key == 'ArrowDown' ? 1 : -1;
+        if (QZ.mode == 'bar') {
+          QZ.openPopup(QZ.barSel, false);
+          QZ.light(QZ.levels[0], QZ.step(QZ.levels[0], dir > 0 ? -1 : 0, dir));
+        } else {
+          var from = deepest.sel >= 0 ? deepest.sel : (dir > 0 ? -1 : 0);
+          QZ.light(deepest, QZ.step(deepest, from, dir));
+          QZ.notify();
+        }
+        break;
+      case 'Enter':
+        if (QZ.mode == 'bar') {
+          QZ.openPopup(QZ.barSel, true);
+        } else if (deepest.sel >= 0) {
+          var item = deepest.items[deepest.sel];
+          if (item.p) QZ.openSub(true);
+          else QZ.choose(item.id);
+        }
+        break;
+      default:
+        return;
+      }
+      e.preventDefault();
+    },
+
+    // Sounds: the WAV files beside the page, all fetched and decoded as soon
+    // as the first gesture lets the page make sound, then played at once
+    // when asked for, one at a time: a newer one cuts the one that plays
+    // (or, before it has been decoded, the one still loading). A file that
+    // cannot be fetched or decoded plays nothing.
     audioContext: function() {
       if (!QZ.audio) {
         var AC = window.AudioContext || window.webkitAudioContext;
@@ -282,17 +443,9 @@ mergeInto(LibraryManager.library, {
       return QZ.audio;
     },
 
-    play: function(name) {
-      (Module['qzSounds'] = Module['qzSounds'] || []).push(name);
-      var serial = ++QZ.soundSerial;
-      if (QZ.playing) {
-        try {
-          QZ.playing.stop();
-        } catch (e) {}
-        QZ.playing = null;
-      }
+    load: function(name) {
       var ac = QZ.audioContext();
-      if (!ac) return;
+      if (!ac) return null;
       if (!QZ.sounds[name]) {
         QZ.sounds[name] = fetch(name)
             .then(function(r) {
@@ -304,11 +457,39 @@ mergeInto(LibraryManager.library, {
                 ac.decodeAudioData(data, resolve, reject);
               });
             })
+            .then(function(buffer) {
+              QZ.buffers[name] = buffer;
+              (Module['qzDecoded'] = Module['qzDecoded'] || []).push(name);
+              return buffer;
+            })
             .catch(function() {
               return null;
             });
       }
-      QZ.sounds[name].then(function(buffer) {
+      return QZ.sounds[name];
+    },
+
+    // The first gesture: the sound is let out, and every sound loads.
+    gesture: function() {
+      var ac = QZ.audioContext();
+      if (!ac) return;
+      if (ac.state == 'suspended') ac.resume();
+      (Module['qzSoundFiles'] || []).forEach(QZ.load);
+    },
+
+    play: function(name) {
+      var asked = performance.now();
+      (Module['qzSounds'] = Module['qzSounds'] || []).push(name);
+      var serial = ++QZ.soundSerial;
+      if (QZ.playing) {
+        try {
+          QZ.playing.stop();
+        } catch (e) {}
+        QZ.playing = null;
+      }
+      var ac = QZ.audioContext();
+      if (!ac) return;
+      var start = function(buffer) {
         if (!buffer || serial != QZ.soundSerial) return;
         var src = ac.createBufferSource();
         src.buffer = buffer;
@@ -319,7 +500,10 @@ mergeInto(LibraryManager.library, {
         src.start();
         QZ.playing = src;
         (Module['qzPlayed'] = Module['qzPlayed'] || []).push(name);
-      });
+        (Module['qzSoundDelays'] = Module['qzSoundDelays'] || []).push(performance.now() - asked);
+      };
+      if (QZ.buffers[name]) start(QZ.buffers[name]);
+      else QZ.load(name).then(start);
     },
 
     // A modal box inside the page: caption, optional exclamation sign, the
@@ -356,12 +540,13 @@ mergeInto(LibraryManager.library, {
         shade.remove();
         QZ.boxes.splice(QZ.boxes.indexOf(entry), 1);
         if (QZ.boxes.length) QZ.boxes[QZ.boxes.length - 1].ok.focus();
-        QZ.push(6, id);
+        QZ.push(QZ.EVENTS.BOX_DISMISSED, id);
       };
       entry.ok = ok;
       entry.dismiss = dismiss;
       ok.addEventListener('click', dismiss);
-      shade.addEventListener('mousedown', function(e) {
+      shade.addEventListener('pointerdown', function(e) {
+        e.stopPropagation();
         if (e.target != ok) e.preventDefault();
       });
       shade.addEventListener('keydown', function(e) {
@@ -389,35 +574,45 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // width, height: the visible client area; events: the program's table of
+  // event kinds, as JSON.
   qz_web_start__deps: ['$QZ'],
-  qz_web_start: function() {
+  qz_web_start: function(width, height, events) {
+    QZ.CLIENT_WIDTH = width;
+    QZ.CLIENT_HEIGHT = height;
+    Module['qzHostEvents'] = JSON.parse(UTF8ToString(events));
+    Module['qzPageEvents'] = QZ.EVENTS;
     var canvas = Module['canvas'];
+    canvas.width = width;
+    canvas.height = height;
+    var page = document.getElementById('qz-window');
+    page.style.setProperty('--qz-client-width', width + 'px');
+    page.style.setProperty('--qz-client-height', height + 'px');
     QZ.ctx = canvas.getContext('2d', {alpha: false});
     QZ.bar = document.getElementById('qz-menubar');
-    canvas.addEventListener('mousemove', function(e) {
-      if (QZ.menuOpen || QZ.boxes.length) return;
-      var p = QZ.clientPoint(e);
-      if (p) QZ.push(4, 0, p[0], p[1]);
-    });
-    // Any click lets the page make sound (browsers start audio suspended
+    // The mouse steers where it is over the board; a finger (or pen) held
+    // on the board steers wherever it goes, as long as it is down.
+    var steer = function(e) {
+      if (QZ.mode != 'closed' || QZ.boxes.length) return;
+      var touch = e.pointerType != 'mouse';
+      if (touch && e.type == 'pointermove' && !e.buttons) return;
+      var p = QZ.clientPoint(e, touch);
+      if (p) QZ.push(QZ.EVENTS.MOUSE_MOVE, 0, p[0], p[1]);
+    };
+    canvas.addEventListener('pointermove', steer);
+    canvas.addEventListener('pointerdown', steer);
+    // Any gesture lets the page make sound (browsers start audio suspended
     // until the first one); it is seen before the menu bar takes it.
-    document.addEventListener('mousedown', function() {
-      var ac = QZ.audioContext();
-      if (ac && ac.state == 'suspended') ac.resume();
-    }, true);
-    // A click outside the menu closes it.
-    document.addEventListener('mousedown', function() {
+    document.addEventListener('pointerdown', QZ.gesture, true);
+    document.addEventListener('keydown', QZ.gesture, true);
+    // A press outside the menu closes it.
+    document.addEventListener('pointerdown', function() {
       QZ.closeMenu();
     });
-    // Escape closes an open menu, as on the desktop; the page's own context
-    // menu stays out of the game's window.
-    document.addEventListener('keydown', function(e) {
-      if (e.key == 'Escape' && QZ.menuOpen && !QZ.boxes.length) {
-        e.preventDefault();
-        QZ.closeMenu();
-      }
-    });
-    document.getElementById('qz-window').addEventListener('contextmenu', function(e) {
+    document.addEventListener('keydown', QZ.onKey);
+    document.addEventListener('keyup', QZ.onKey);
+    // The page's own context menu stays out of the game's window.
+    page.addEventListener('contextmenu', function(e) {
       e.preventDefault();
     });
     window.addEventListener('blur', function() {
@@ -426,17 +621,25 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('focus', QZ.refreshActive);
     document.addEventListener('visibilitychange', QZ.refreshActive);
     window.addEventListener('resize', QZ.fit);
-    // Leaving the page for good closes the game as its close box would,
-    // after its open boxes, top first.
+    // Leaving the page: kept for going back (the back-forward cache) it
+    // pauses as a hidden page does; left for good, the game closes as its
+    // close box would, after its open boxes, top first.
     window.addEventListener('pagehide', function(e) {
-      if (e.persisted) return;
+      if (e.persisted) {
+        QZ.setActive(false);
+        return;
+      }
       while (QZ.boxes.length) QZ.boxes[QZ.boxes.length - 1].dismiss();
       QZ.closeMenu();
-      QZ.push(5);
+      QZ.push(QZ.EVENTS.CLOSE);
     });
+    window.addEventListener('pageshow', QZ.refreshActive);
     QZ.active = document.visibilityState != 'hidden';
     QZ.fit();
     Module['qzPush'] = QZ.push;
+    Module['qzMenu'] = function() {
+      return QZ.menu;
+    };
   },
 
   qz_web_window__deps: ['$QZ'],
@@ -459,7 +662,14 @@ mergeInto(LibraryManager.library, {
   qz_web_present: function(rgba, x, y, w, h) {
     var img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
     QZ.ctx.putImageData(img, x, y);
-    if (!Module['qzFirstPicture']) Module['qzFirstPicture'] = performance.now();
+    if (!Module['qzFirstPicture']) {
+      Module['qzFirstPicture'] = performance.now();
+      // The page's files are kept for later visits once the game shows.
+      if (Module['qzServiceWorker'] && 'serviceWorker' in navigator)
+        navigator.serviceWorker.register(Module['qzServiceWorker']).catch(function(e) {
+          console.warn('quarzel: no offline copy: ' + e);
+        });
+    }
     Module['qzPresents'] = (Module['qzPresents'] || 0) + 1;
   },
 
@@ -507,12 +717,20 @@ mergeInto(LibraryManager.library, {
     QZ.openBox(id, UTF8ToString(text), UTF8ToString(caption), exclamation);
   },
 
+  // The program has ended: the page says so and offers to start it again.
   qz_web_end__deps: ['$QZ'],
   qz_web_end: function(code) {
     QZ.closeMenu();
     document.getElementById('qz-window').hidden = true;
     var ended = document.getElementById('qz-ended');
-    if (ended) ended.hidden = false;
+    if (ended) {
+      ended.hidden = false;
+      var again = document.getElementById('qz-again');
+      again.onclick = function() {
+        location.reload();
+      };
+      again.focus();
+    }
     Module['qzExitCode'] = code;
   },
 });

@@ -14,6 +14,7 @@ const TYPES = {
   '.wav': 'audio/wav',
   '.ico': 'image/x-icon',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function startServer(dir, port = 0) {

@@ -168,7 +168,7 @@ test('the page: title, icon, menu bar and the start-up board as on Linux', async
     for (let i = 0; i < 100; ++i) {
       const box = await page.locator('#canvas').boundingBox();
       size = [box.width, box.height];
-      if (size[0] === expected[0] && size[1] === expected[1]) break;
+      if (Math.abs(size[0] - expected[0]) < 0.5 && Math.abs(size[1] - expected[1]) < 0.5) break;
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
     return size;
@@ -181,8 +181,17 @@ test('the page: title, icon, menu bar and the start-up board as on Linux', async
   assert.deepEqual(await shown([2 * W, 2 * H]), [2 * W, 2 * H]);
   await page.setViewportSize({ width: 1782, height: 1278 });
   assert.deepEqual(await shown([3 * W, 3 * H]), [3 * W, 3 * H]);
-  await page.setViewportSize({ width: 500, height: 300 }); // never below one
-  assert.deepEqual(await shown([W, H]), [W, H]);
+  // Below one: exactly what fits (here the height: 300 of 406 + 20 bar
+  // pixels), smoothly scaled.
+  await page.setViewportSize({ width: 500, height: 300 });
+  const s = 300 / (H + 20);
+  const [w, h] = await shown([W * s, H * s]);
+  assert.ok(Math.abs(w - W * s) < 0.5 && Math.abs(h - H * s) < 0.5, `${w} x ${h}`);
+  assert.equal(await page.locator('#canvas').evaluate((c) => getComputedStyle(c).imageRendering), 'auto');
+  // The page's table of event kinds is the program's.
+  const tables = await page.evaluate(() => [Module.qzHostEvents, Module.qzPageEvents]);
+  assert.ok(Object.keys(tables[0]).length >= 6);
+  assert.deepEqual(tables[1], tables[0]);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -1,9 +1,14 @@
 // Writing the trace line, key by key in the order the replay format fixes.
 #include "tools/replay/trace.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <version>
 
 #include "app/cqzlwnd.h"
 #include "game/cgameprobe.h"
@@ -12,6 +17,51 @@
 #include "settings/language.h"
 
 namespace {
+
+#if !(__cpp_lib_to_chars >= 201611L)
+// What std::to_chars(first, last, d) writes, for standard libraries without
+// it (emscripten's): the fewest significant digits that read back as d, as
+// printf's %f or %e would show them, whichever is shorter (%f on a tie).
+std::string ShortestDouble(double d) {
+    if (d != d)
+        return "nan";
+    if (d == 0)
+        return std::signbit(d) ? "-0" : "0";
+    char sci[64];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, d);
+        if (std::strtod(sci, nullptr) == d)
+            break;
+    }
+    std::snprintf(sci, sizeof sci, "%.*e", digits - 1, d);
+    // The digits and the exponent of "-d.ddde+XX".
+    std::string text = sci;
+    std::size_t e = text.find('e');
+    int exponent = std::atoi(text.c_str() + e + 1);
+    bool negative = text[0] == '-';
+    std::string mantissa;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.')
+            mantissa += text[i];
+    std::string fixed;
+    if (exponent >= 0) {
+        fixed = mantissa.substr(0, std::min<std::size_t>(mantissa.size(), exponent + 1));
+        fixed.append(static_cast<std::size_t>(exponent + 1) > mantissa.size()
+                         ? exponent + 1 - mantissa.size()
+                         : 0,
+                     '0');
+        if (mantissa.size() > static_cast<std::size_t>(exponent + 1))
+            fixed += "." + mantissa.substr(exponent + 1);
+    } else {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
+    }
+    if (negative)
+        fixed = "-" + fixed;
+    std::string scientific = text;
+    return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+#endif
 
 class Json {
 public:
@@ -25,9 +75,13 @@ public:
     }
     // The shortest text that reads back as the same double.
     Json &Double(double d) {
+#if __cpp_lib_to_chars >= 201611L
         char buf[64];
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
         m_s.append(buf, ec == std::errc() ? end : buf);
+#else
+        m_s += ShortestDouble(d);
+#endif
         return *this;
     }
     Json &Str(const std::string &latin1) {
