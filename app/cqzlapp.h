@@ -3,7 +3,7 @@
 // message loop does the rest.
 #pragma once
 
-#include "platform/winapp.h"
+#include "platform/framework/winapp.h"
 
 class CQZLApp : public CWinApp {
 public:

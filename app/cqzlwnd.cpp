@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/cmenu.h"
-#include "platform/runtime.h"
-#include "platform/winapp.h"
+#include "platform/framework/cmenu.h"
+#include "platform/framework/runtime.h"
+#include "platform/framework/winapp.h"
 #include "settings/cini.h"
 #include "settings/language.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "game/cgame.h"
-#include "platform/icon.h"
-#include "platform/wnd.h"
+#include "platform/framework/icon.h"
+#include "platform/framework/wnd.h"
 
 // Menu commands.
 constexpr int ID_GAME_NEW = 101;

@@ -2,7 +2,7 @@
 // paddle, the end of a game, the board's painting and the start of a game.
 #include "game/cgame.h"
 
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "settings/language.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // paddle, walls, ball, fifteen brick-row slots and the bonus item.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/framework/gdi.h"
 #include "sprite/cmsprite.h"
 #include "sprite/cspecial.h"
 #include "sprite/csprite.h"

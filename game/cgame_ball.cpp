@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/cgame.h"
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 
 namespace {
 constexpr int BRICK_POINTS = 10;

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "game/cgame.h"
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "settings/language.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // blocks of five, the oldest row is replaced at a cost, and the bonus item
 // comes with new rows and vanishes at random.
 #include "game/cgame.h"
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 
 namespace {
 constexpr int WALL_STEP = 4;

@@ -1,7 +1,7 @@
 # Nothing above the platform layer includes a host's headers (SDL, the Windows
 # API, emscripten): the game code and the tools build on every host alike.
 # And a host never calls up into the framework's message loop: only its entry
-# point (main.cpp) includes platform/winapp.h. Names each offending line.
+# point (main.cpp) includes platform/framework/winapp.h. Names each offending line.
 #   cmake -DROOT=source/folder -P check_layers.cmake
 set(files)
 foreach(dir app game sprite settings tools)
@@ -17,13 +17,13 @@ foreach(file IN LISTS files)
     endforeach()
 endforeach()
 set(hosts)
-foreach(dir headless sdl web win32)
+foreach(dir headless sdl web win32 posix freetype fontconfig embedded)
     file(GLOB_RECURSE found ${ROOT}/platform/${dir}/*.cpp ${ROOT}/platform/${dir}/*.h)
     list(APPEND hosts ${found})
 endforeach()
 list(FILTER hosts EXCLUDE REGEX "/main\\.cpp$")
 foreach(file IN LISTS hosts)
-    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/winapp\\.h\"")
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/framework/winapp\\.h\"")
     foreach(line IN LISTS lines)
         file(RELATIVE_PATH rel ${ROOT} ${file})
         list(APPEND bad "${rel}: ${line} (a host calling into the message loop)")

@@ -3,7 +3,7 @@
 #include "settings/language.h"
 
 #include "platform/files.h"
-#include "platform/procstate.h"
+#include "platform/framework/procstate.h"
 #include "settings/cini.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "settings/language.h"
 
 CMSprite::CMSprite() : m_nCount(0), m_pSprites(nullptr) {}

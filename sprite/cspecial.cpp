@@ -1,7 +1,7 @@
 // CSpecial: the bonus item's random kinds.
 #include "sprite/cspecial.h"
 
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 
 namespace {
 struct Kind {

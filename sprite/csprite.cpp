@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "settings/language.h"
 
 CSprite::CSprite() {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/framework/gdi.h"
 
 // Collision flags: which side of the sprite that Collide was called on touched.
 constexpr int COLL_HIT = 1;

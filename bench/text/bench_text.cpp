@@ -3,7 +3,7 @@
 // panel draws on each redraw.
 #include <benchmark/benchmark.h>
 
-#include "platform/gdi.h"
+#include "platform/framework/gdi.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The game's entry point: starts the SDL host, installs it and runs the
 // application object on it until the main window ends the program.
-#include "platform/sdl/sdl_host.h"
-#include "platform/winapp.h"
+#include "platform/framework/winapp.h"
+#include "platform/sdl/host.h"
 
 int main() {
     SdlHost host;

@@ -14,7 +14,6 @@
 
 #include <cstdio>
 
-
 namespace {
 
 // Stores the contents of the file `file` under the name of `as` in the
@@ -36,7 +35,8 @@ EM_JS(int, qz_web_store, (const char *file, const char *as), {
         return 0;
     }
     return Asyncify.handleSleep(function(wakeUp) {
-        Module['qzStore'](name, data, drop, function(ok) { wakeUp(ok ? 1 : 0); });
+        Module['qzStore'](
+            name, data, drop, function(ok) { wakeUp(ok ? 1 : 0); });
     });
 });
 

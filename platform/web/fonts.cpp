@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/fonts.h"
 #include "platform/web/packed_faces.h"
 
 // Builds FontFaces from the packed tables, each once.
@@ -31,7 +31,8 @@ public:
         }
         static bool reported = false;
         if (!reported)
-            std::fprintf(stderr, "quarzel: no face packed at %d x %d pixels; its texts are not drawn\n",
+            std::fprintf(stderr,
+                         "quarzel: no face packed at %d x %d pixels; its texts are not drawn\n",
                          nHeight, nWidth);
         reported = true;
         return nullptr;

@@ -1,8 +1,8 @@
 // The Windows game's entry point: starts the native host, installs it and
 // runs the application object on it with the show state the starting shell
 // asked for, until the main window ends the program.
-#include "platform/win32/win32_host.h"
-#include "platform/winapp.h"
+#include "platform/framework/winapp.h"
+#include "platform/win32/host.h"
 
 int main() {
     Win32Host host;

@@ -13,11 +13,11 @@
 #include "app/cqzlapp.h"
 #include "app/cqzlwnd.h"
 #include "game/cgameprobe.h"
-#include "platform/cmenu.h"
 #include "platform/files.h"
-#include "platform/headless/headless_host.h"
-#include "platform/procstate.h"
-#include "platform/runtime.h"
+#include "platform/framework/cmenu.h"
+#include "platform/framework/procstate.h"
+#include "platform/framework/runtime.h"
+#include "platform/headless/host.h"
 #include "settings/language.h"
 
 // Allocations with std::nothrow fail while this is set, as they would with

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 extern char **environ;
 namespace fs = std::filesystem;

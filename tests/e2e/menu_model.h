@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/cmenu.h"
-#include "platform/font.h"
-#include "platform/sdl/sdl_menu.h"
+#include "platform/fonts.h"
+#include "platform/framework/cmenu.h"
+#include "platform/sdl/menubar.h"
 #include "xsession.h"
 
 struct MenuModel {

@@ -15,11 +15,11 @@
 
 #include "game_process.h"
 #include "menu_model.h"
-#include "platform/cmenu.h"
-#include "platform/font.h"
-#include "platform/gdi.h"
-#include "platform/sdl/sdl_layout.h"
-#include "platform/sdl/sdl_menu.h"
+#include "platform/fonts.h"
+#include "platform/framework/cmenu.h"
+#include "platform/framework/gdi.h"
+#include "platform/sdl/layout.h"
+#include "platform/sdl/menubar.h"
 #include "xsession.h"
 
 namespace {

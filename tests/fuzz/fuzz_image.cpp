@@ -1,7 +1,7 @@
 // libFuzzer target for the BMP and ICO decoder that loads the embedded pictures: the input
 // is decoded as both. Aborts when a decoded picture breaks the decoder's own limits or the
 // icon's transparency mask does not cover the picture; the sanitizers catch wild reads.
-#include "platform/image.h"
+#include "platform/framework/image.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // libFuzzer target for the WAV reader of the sound player. Aborts when an accepted file's
 // samples lie outside the input, are not whole frames, or its format is out of range; every
 // sample byte is read, so the sanitizers see a range that overruns the input.
-#include "platform/wav.h"
+#include "platform/sdl/wav.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -18,7 +18,7 @@
 
 #include "tools/mkassets/bytes.h"
 
-#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/audio.h"
 
 namespace fs = std::filesystem;
 

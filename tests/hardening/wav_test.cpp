@@ -12,7 +12,7 @@
 
 #include "tools/mkassets/bytes.h"
 
-#include "platform/wav.h"
+#include "platform/sdl/wav.h"
 
 namespace {
 

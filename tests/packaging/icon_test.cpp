@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/image.h"
 #include "platform/headless/png.h"
-#include "platform/image.h"
 
 TEST(DesktopIcons, every_size_is_the_game_icon_scaled_by_nearest_neighbour) {
     std::ifstream in(QZ_GAME_ICON, std::ios::binary);

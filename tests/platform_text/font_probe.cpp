@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/font.h"
+#include "platform/fonts.h"
 
 int main() {
     std::shared_ptr<const FontFace> font = FontFace::Create("TmsRmn", 22, 14, 400, false);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
-#include "platform/gdi.h"
+#include "platform/fonts.h"
+#include "platform/framework/gdi.h"
 
 TEST(TextWithoutFonts, FontsFailTextDrawsNothingAndTheLackIsReportedOnce) {
     // Must happen before anything in this process asks fontconfig.

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
-#include "platform/gdi.h"
+#include "platform/fonts.h"
+#include "platform/framework/gdi.h"
 
 namespace {
 

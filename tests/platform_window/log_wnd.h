@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wnd.h"
+#include "platform/framework/wnd.h"
 
 class CLogWnd : public CFrameWnd {
 public:

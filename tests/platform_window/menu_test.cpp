@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "log_wnd.h"
-#include "platform/cmenu.h"
+#include "platform/framework/cmenu.h"
 #include "test_app.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_host.h"
-#include "platform/procstate.h"
-#include "platform/winapp.h"
-#include "platform/wnd.h"
+#include "platform/framework/procstate.h"
+#include "platform/framework/winapp.h"
+#include "platform/framework/wnd.h"
+#include "platform/headless/host.h"
 
 // The one application object of the test program; each test says what its
 // start-up does.

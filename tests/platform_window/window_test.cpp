@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "log_wnd.h"
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "test_app.h"
 
 // clang-format off

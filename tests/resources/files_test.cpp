@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/image.h"
+#include "platform/framework/gdi.h"
+#include "platform/framework/image.h"
 #include "platform/resources.h"
 
 namespace fs = std::filesystem;

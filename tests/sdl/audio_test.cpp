@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/audio.h"
 
 namespace fs = std::filesystem;
 

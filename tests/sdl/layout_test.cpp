@@ -2,7 +2,7 @@
 // mapping of window pixels back to client coordinates.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 TEST(WindowGeometry, VisibleClientAreaIsThatOfAFramedWindow) {
     EXPECT_EQ(CLIENT_WIDTH, 594);

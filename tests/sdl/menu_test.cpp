@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/fonts.h"
 #include "platform/menu.h"
-#include "platform/sdl/sdl_draw.h"
-#include "platform/sdl/sdl_menu.h"
+#include "platform/sdl/draw.h"
+#include "platform/sdl/menubar.h"
 
 namespace {
 

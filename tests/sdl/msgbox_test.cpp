@@ -2,7 +2,7 @@
 // what dismisses it.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/sdl_msgbox.h"
+#include "platform/sdl/msgbox.h"
 
 namespace {
 CPoint Centre(const CRect &r) {

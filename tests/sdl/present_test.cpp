@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/sdl/sdl_present.h"
+#include "platform/sdl/present.h"
 
 namespace {
 

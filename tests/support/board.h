@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/gdi.h"
-#include "platform/headless/headless_host.h"
-#include "platform/procstate.h"
-#include "platform/runtime.h"
+#include "platform/framework/gdi.h"
+#include "platform/framework/procstate.h"
+#include "platform/framework/runtime.h"
+#include "platform/headless/host.h"
 
 struct Board {
     // First made, last gone: everything a test changes is put back after it.

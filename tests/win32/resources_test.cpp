@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/cmenu.h"
+#include "platform/framework/cmenu.h"
 #include "platform/resources.h"
 
 namespace {

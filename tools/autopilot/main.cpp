@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/headless/headless_host.h"
+#include "platform/headless/host.h"
 #include "platform/host.h"
 #include "tools/autopilot/pilot.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/cqzlwnd.h"
 #include "game/cgameprobe.h"
-#include "platform/headless/headless_host.h"
+#include "platform/framework/winapp.h"
+#include "platform/headless/host.h"
 #include "platform/host.h"
-#include "platform/winapp.h"
 #include "settings/language.h"
 
 namespace {

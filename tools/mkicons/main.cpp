@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/framework/image.h"
 #include "platform/headless/png.h"
-#include "platform/image.h"
 #include "tools/mkicons/scale.h"
 
 int main(int argc, char **argv) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/cqzlwnd.h"
-#include "platform/headless/headless_host.h"
+#include "platform/framework/winapp.h"
+#include "platform/headless/host.h"
 #include "platform/headless/png.h"
-#include "platform/winapp.h"
 #include "tools/replay/trace.h"
 
 CReplayExecutor::CReplayExecutor(HeadlessHost &host, TraceSink trace, Source source)

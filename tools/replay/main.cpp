@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "app/cqzlapp.h"
-#include "platform/headless/headless_host.h"
-#include "platform/winapp.h"
+#include "platform/framework/winapp.h"
+#include "platform/headless/host.h"
 #include "tools/replay/executor.h"
 #include "tools/replay/script.h"
 

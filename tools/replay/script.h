@@ -26,7 +26,7 @@ struct ReplayCommand {
     };
     Kind kind;
     std::int64_t value = 0; // T, X, ID, A or MS
-    std::string file;       // shot
+    std::string file{};     // shot
     int line = 0;           // line number in the script, from 1
     bool bHold = false;     // menu 104 hold: the box stays open until dismiss
 };

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +12,7 @@
 
 #include "app/cqzlwnd.h"
 #include "game/cgameprobe.h"
-#include "platform/headless/headless_host.h"
+#include "platform/headless/host.h"
 #include "platform/latin1.h"
 #include "settings/language.h"
 
@@ -88,7 +88,9 @@ public:
         m_s += JsonString(latin1);
         return *this;
     }
-    const std::string &Text() const { return m_s; }
+    const std::string &Text() const {
+        return m_s;
+    }
 
 private:
     std::string m_s;

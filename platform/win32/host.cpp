@@ -1,0 +1,530 @@
+// The native Windows host. Two fibers share the one user-interface thread:
+// the main fiber runs the framework's message loop, the message fiber takes
+// Windows' messages from the queue and dispatches them to the window
+// procedure. The window procedure turns a message into an Event, queues it
+// and hands control to the main fiber; the framework handles the event and,
+// when it waits, hands control back. So when a system modal loop runs inside
+// a dispatched message (a menu that is open, a message box, a window being
+// moved), the events and timer ticks still reach the framework one by one:
+// a short pulse timer, which those loops dispatch too, wakes the message
+// fiber when the framework's next tick is due.
+#include "platform/win32/host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/menu.h"
+
+#include <windows.h>
+// After windows.h, which they build on.
+#include <mmsystem.h>
+#include <windowsx.h>
+
+#undef CreateWindow
+#undef MessageBox
+#undef PlaySound
+
+namespace {
+
+// Texts are Latin-1, which are the first 256 code points of Unicode.
+std::wstring Wide(const std::string &latin1) {
+    std::wstring w;
+    w.reserve(latin1.size());
+    for (char c : latin1)
+        w.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return w;
+}
+
+// A window surface pixel (red in the lowest byte) as a DIB pixel (blue there).
+std::uint32_t DibPixel(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+void CALLBACK MessageFiber(LPVOID param);
+void CALLBACK Pulse(HWND, UINT, UINT_PTR, DWORD);
+
+} // namespace
+
+struct Win32Host::System {
+    HINSTANCE hInstance = ::GetModuleHandleW(nullptr);
+    HWND hWnd = nullptr;
+    HDC hDC = nullptr; // the window's own context (CS_OWNDC)
+    HMENU hMenu = nullptr;
+    HICON hIcon = nullptr;
+    std::wstring className;
+    bool classRegistered = false;
+
+    LPVOID mainFiber = nullptr;
+    LPVOID messageFiber = nullptr;
+    bool convertedThread = false;
+    // The message fiber waits inside the window procedure, that is inside
+    // some dispatch (perhaps a modal loop's), rather than at its own loop.
+    bool insideDispatch = false;
+    UINT_PTR pulse = 0;
+
+    std::deque<Event> queue;
+    // Boxes the framework asked for that the message fiber has not opened
+    // yet, and how many of the system's boxes are open.
+    std::deque<std::pair<int, MessageBoxSpec>> pendingBoxes;
+    int boxesOpen = 0;
+    LARGE_INTEGER frequency{}, start{};
+    Surface *surface = nullptr;
+
+    void Queue(const Event &ev) {
+        queue.push_back(ev);
+        YieldToFramework();
+    }
+
+    // From the message fiber: lets the framework take what was queued.
+    // Messages dispatched on the main fiber (the window's creation, showing
+    // it, its message boxes) just queue their events.
+    void YieldToFramework() {
+        if (!messageFiber || ::GetCurrentFiber() != messageFiber)
+            return;
+        bool outer = insideDispatch;
+        insideDispatch = true;
+        ::SwitchToFiber(mainFiber);
+        insideDispatch = outer;
+        OpenPendingBoxes();
+    }
+
+    // On the message fiber: the system's box, modal over the window (which
+    // it disables) or on its own; its loop dispatches the window's messages,
+    // which reach the framework as usual. Once OK is pressed, the framework
+    // hears of it.
+    void OpenPendingBoxes() {
+        while (!pendingBoxes.empty()) {
+            auto [id, box] = pendingBoxes.front();
+            pendingBoxes.pop_front();
+            UINT type = MB_OK | (box.icon == BoxIcon::Exclamation ? MB_ICONEXCLAMATION : 0);
+            ++boxesOpen;
+            ::MessageBoxW(box.owned ? hWnd : nullptr, Wide(box.text).c_str(),
+                          Wide(box.caption).c_str(), type);
+            --boxesOpen;
+            Event ev;
+            ev.kind = EventKind::BoxDismissed;
+            ev.id = id;
+            Queue(ev);
+        }
+    }
+
+    // A thread timer (no window needed) that wakes the message fiber after
+    // ms milliseconds, also inside a modal loop.
+    void SetPulse(std::uint64_t ms) {
+        UINT elapse =
+            static_cast<UINT>(std::clamp<std::uint64_t>(ms, USER_TIMER_MINIMUM, 0x7FFFFFFF));
+        pulse = ::SetTimer(nullptr, pulse, elapse, Pulse);
+    }
+    void KillPulse() {
+        if (pulse)
+            ::KillTimer(nullptr, pulse);
+        pulse = 0;
+        // A pulse that fired before it was killed may wait in the queue;
+        // its procedure then finds no pulse set and does nothing.
+    }
+
+    void ReportActivation(bool active) {
+        if (boxesOpen != 0)
+            return;
+        Event ev;
+        ev.kind = EventKind::Activate;
+        ev.state = active ? 1 : 0;
+        Queue(ev);
+    }
+
+    // Puts the part rc of the window surface on the screen.
+    void Blit(HDC hdc, RECT rc) {
+        rc.left = std::max<LONG>(rc.left, 0);
+        rc.top = std::max<LONG>(rc.top, 0);
+        rc.right = std::min<LONG>(rc.right, surface->Width());
+        rc.bottom = std::min<LONG>(rc.bottom, surface->Height());
+        const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+        if (w <= 0 || h <= 0)
+            return;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            const COLORREF *row = surface->Row(rc.top + y) + rc.left;
+            std::transform(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
+                           DibPixel);
+        }
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h; // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        ::SetDIBitsToDevice(hdc, rc.left, rc.top, static_cast<DWORD>(w), static_cast<DWORD>(h), 0,
+                            0, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+    }
+
+    LRESULT OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+        Event ev;
+        switch (uMsg) {
+        case WM_PAINT: {
+            // The picture is the window surface; the framework keeps it
+            // current, so a paint only copies it out again.
+            PAINTSTRUCT ps;
+            HDC hdc = ::BeginPaint(hWnd, &ps);
+            Blit(hdc, ps.rcPaint);
+            ::EndPaint(hWnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1; // no background: every pixel comes from the surface
+        case WM_MOUSEMOVE:
+            ev.kind = EventKind::MouseMove;
+            ev.x = GET_X_LPARAM(lParam);
+            ev.y = GET_Y_LPARAM(lParam);
+            Queue(ev);
+            return 0;
+        case WM_MENUSELECT:
+            // The menu bar and the system menu alike, by mouse or keyboard.
+            ev.kind = EventKind::MenuSelect;
+            ev.id = LOWORD(wParam);
+            Queue(ev);
+            break;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == 0 && lParam == 0) {
+                ev.kind = EventKind::Command;
+                ev.id = LOWORD(wParam);
+                Queue(ev);
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // A message box's own activation changes are the framework's to
+            // tell the window. A minimised window may stay the active one
+            // (HIWORD set) but takes no input: for the game it is inactive.
+            ReportActivation(LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0);
+            break;
+        case WM_SIZE:
+            // Minimising is a loss of activation even where the system keeps
+            // the window active, as Wine's virtual desktop does when no other
+            // window is there to take over.
+            if (wParam == SIZE_MINIMIZED)
+                ReportActivation(false);
+            break;
+        case WM_CLOSE:
+            // The framework decides: by default it destroys the window.
+            ev.kind = EventKind::Close;
+            Queue(ev);
+            return 0;
+        default:
+            break;
+        }
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    }
+};
+
+namespace {
+
+Win32Host::System *g_system = nullptr;
+
+LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (!g_system || (g_system->hWnd && g_system->hWnd != hWnd))
+        return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    return g_system->OnMessage(hWnd, uMsg, wParam, lParam);
+}
+
+void CALLBACK Pulse(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!g_system || g_system->pulse != id)
+        return;
+    g_system->KillPulse();
+    g_system->YieldToFramework();
+}
+
+// Dispatches what waits in the queue, then lets the framework run.
+void CALLBACK MessageFiber(LPVOID param) {
+    auto *s = static_cast<Win32Host::System *>(param);
+    for (;;) {
+        s->OpenPendingBoxes();
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT)
+                continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::SwitchToFiber(s->mainFiber);
+    }
+}
+
+// The icon a window class shows, from the decoded icon picture: colours with
+// an AND mask (1 where clear).
+HICON MakeIcon(const Surface &picture) {
+    const int w = picture.Width(), h = picture.Height();
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP hColour = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!hColour)
+        return nullptr;
+    auto *px = static_cast<std::uint32_t *>(bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px[y * w + x] = DibPixel(picture.GetPixel(x, y));
+    // Every pixel of the game's icon is opaque: an all-zero mask.
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>((w + 15) / 16) * 2 * h, 0);
+    HBITMAP hMask = ::CreateBitmap(w, h, 1, 1, mask.data());
+    ICONINFO ii{};
+    ii.fIcon = TRUE;
+    ii.hbmColor = hColour;
+    ii.hbmMask = hMask;
+    HICON hIcon = hMask ? ::CreateIconIndirect(&ii) : nullptr;
+    ::DeleteObject(hColour);
+    if (hMask)
+        ::DeleteObject(hMask);
+    return hIcon;
+}
+
+void AppendItems(HMENU hMenu, const std::vector<MenuItem> &items) {
+    for (const MenuItem &item : items) {
+        if (item.separator) {
+            ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+        } else if (item.IsPopup()) {
+            HMENU hPopup = ::CreatePopupMenu();
+            AppendItems(hPopup, item.popup);
+            ::AppendMenuW(hMenu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(hPopup),
+                          Wide(item.text).c_str());
+        } else {
+            ::AppendMenuW(hMenu, MF_STRING, static_cast<UINT_PTR>(item.id),
+                          Wide(item.text).c_str());
+        }
+    }
+}
+
+} // namespace
+
+Win32Host::Win32Host() : m_surface(GAME_WIDTH, GAME_HEIGHT), m_sys(std::make_unique<System>()) {
+    m_sys->surface = &m_surface;
+    m_surface.TrackDamage(true);
+}
+
+Win32Host::~Win32Host() {
+    DestroyWindow();
+    m_sys->KillPulse();
+    if (m_sys->classRegistered)
+        ::UnregisterClassW(m_sys->className.c_str(), m_sys->hInstance);
+    if (m_sys->hIcon)
+        ::DestroyIcon(m_sys->hIcon);
+    if (m_sys->messageFiber)
+        ::DeleteFiber(m_sys->messageFiber);
+    if (m_sys->convertedThread)
+        ::ConvertFiberToThread();
+    ::timeEndPeriod(1);
+    if (g_system == m_sys.get())
+        g_system = nullptr;
+}
+
+bool Win32Host::Start() {
+    System &s = *m_sys;
+    g_system = &s;
+    ::QueryPerformanceFrequency(&s.frequency);
+    ::QueryPerformanceCounter(&s.start);
+    // Waits and timers to the millisecond rather than the default 15.6 ms.
+    ::timeBeginPeriod(1);
+    s.mainFiber = ::ConvertThreadToFiber(nullptr);
+    if (!s.mainFiber) {
+        std::fprintf(stderr, "quarzel: cannot start the message fiber (error %lu)\n",
+                     ::GetLastError());
+        return false;
+    }
+    s.convertedThread = true;
+    s.messageFiber = ::CreateFiber(0, MessageFiber, &s);
+    if (!s.messageFiber) {
+        std::fprintf(stderr, "quarzel: cannot start the message fiber (error %lu)\n",
+                     ::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+int Win32Host::StartupShowCommand() {
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    ::GetStartupInfoW(&si);
+    if (!(si.dwFlags & STARTF_USESHOWWINDOW))
+        return SW_SHOWNORMAL;
+    // The framework's show commands have Windows' numbers.
+    switch (si.wShowWindow) {
+    case SW_HIDE:
+        return SW_HIDE;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        return SW_SHOWMINIMIZED;
+    case SW_SHOWMAXIMIZED:
+        return SW_SHOWMAXIMIZED;
+    default:
+        return SW_SHOWNORMAL;
+    }
+}
+
+std::uint64_t Win32Host::NowMs() {
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<std::uint64_t>((now.QuadPart - m_sys->start.QuadPart) * 1000 /
+                                      m_sys->frequency.QuadPart);
+}
+
+std::int64_t Win32Host::EpochSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+bool Win32Host::CreateWindow(const WindowSpec &window) {
+    System &s = *m_sys;
+    if (s.hWnd)
+        return false;
+    if (window.icon && !s.hIcon)
+        s.hIcon = MakeIcon(*window.icon);
+    s.className = Wide(window.className.empty() ? std::string("QuarzelWindow") : window.className);
+    // The class the game asks for: its own device context, no cursor, no
+    // background brush, the game's icon.
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = s.hInstance;
+    wc.hIcon = s.hIcon;
+    wc.hIconSm = s.hIcon;
+    wc.lpszClassName = s.className.c_str();
+    if (::RegisterClassExW(&wc))
+        s.classRegistered = true;
+    else if (::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+    s.hWnd = ::CreateWindowExW(0, s.className.c_str(), Wide(window.title).c_str(), window.style,
+                               window.left, window.top, window.right - window.left,
+                               window.bottom - window.top, nullptr, nullptr, s.hInstance, nullptr);
+    if (!s.hWnd)
+        return false;
+    s.hDC = ::GetDC(s.hWnd);
+    return true;
+}
+
+void Win32Host::ShowWindow(ShowState state) {
+    if (!m_sys->hWnd)
+        return;
+    int command = SW_SHOWNORMAL;
+    switch (state) {
+    case ShowState::Hidden:
+        command = SW_HIDE;
+        break;
+    case ShowState::Normal:
+        command = SW_SHOWNORMAL;
+        break;
+    case ShowState::Minimized:
+        command = SW_SHOWMINIMIZED;
+        break;
+    case ShowState::Maximized:
+        command = SW_SHOWMAXIMIZED;
+        break;
+    }
+    ::ShowWindow(m_sys->hWnd, command);
+}
+
+void Win32Host::DestroyWindow() {
+    System &s = *m_sys;
+    if (!s.hWnd)
+        return;
+    HWND hWnd = s.hWnd;
+    ::DestroyWindow(hWnd); // takes its menu with it
+    s.hWnd = nullptr;
+    s.hDC = nullptr;
+    s.hMenu = nullptr;
+}
+
+void Win32Host::SetMenuBar(const MenuBar *menu) {
+    System &s = *m_sys;
+    if (!s.hWnd)
+        return;
+    HMENU hNew = nullptr;
+    if (menu) {
+        hNew = ::CreateMenu();
+        AppendItems(hNew, menu->items);
+    }
+    ::SetMenu(s.hWnd, hNew);
+    if (s.hMenu)
+        ::DestroyMenu(s.hMenu);
+    s.hMenu = hNew;
+    ::DrawMenuBar(s.hWnd);
+}
+
+void Win32Host::Present() {
+    std::vector<CRect> damage = m_surface.TakeDamage();
+    if (!m_sys->hDC || ::IsIconic(m_sys->hWnd))
+        return;
+    for (const CRect &rc : damage)
+        m_sys->Blit(m_sys->hDC, RECT{rc.left, rc.top, rc.right, rc.bottom});
+}
+
+void Win32Host::PumpMessages(std::optional<std::uint64_t> pulseMs) {
+    System &s = *m_sys;
+    // Inside a modal loop, or about to open a box, the message fiber can
+    // block until the loop has a message: the pulse ends that wait.
+    if (pulseMs)
+        s.SetPulse(*pulseMs);
+    ::SwitchToFiber(s.messageFiber);
+    s.KillPulse();
+}
+
+std::optional<Event> Win32Host::PollEvent() {
+    System &s = *m_sys;
+    if (s.queue.empty()) {
+        if (!s.pendingBoxes.empty())
+            PumpMessages(0);
+        else if (!s.insideDispatch)
+            PumpMessages();
+        // Inside a modal loop only that loop reads the queue: the framework
+        // gets what is queued and waits for the rest.
+    }
+    if (s.queue.empty())
+        return std::nullopt;
+    Event ev = s.queue.front();
+    s.queue.pop_front();
+    return ev;
+}
+
+bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
+    System &s = *m_sys;
+    if (!s.queue.empty())
+        return true;
+    std::uint64_t now = NowMs();
+    if (deadlineMs && *deadlineMs <= now)
+        return true;
+    std::optional<std::uint64_t> wait;
+    if (deadlineMs)
+        wait = *deadlineMs - now;
+    if (s.insideDispatch || !s.pendingBoxes.empty()) {
+        // Back into the modal loop (or into a box about to open) until it
+        // dispatches something for the window, or the pulse at the deadline.
+        PumpMessages(wait);
+        return true;
+    }
+    DWORD timeout =
+        wait ? static_cast<DWORD>(std::min<std::uint64_t>(*wait, 0x7FFFFFFF)) : INFINITE;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    return true;
+}
+
+void Win32Host::PlaySound(const char *fileName) {
+    // The design's own call: asynchronous, no default sound for a missing
+    // file, the name relative to the current directory.
+    ::sndPlaySoundA(fileName, SND_ASYNC | SND_NODEFAULT);
+}
+
+void Win32Host::OpenMessageBox(int id, const MessageBoxSpec &box) {
+    // Opened by the message fiber the next time the framework polls or waits.
+    m_sys->pendingBoxes.emplace_back(id, box);
+}
