@@ -57,19 +57,12 @@ const char *Name(Moment m) {
 }
 
 // The parameter: true under openbox, false on the bare server.
-class EndingTest : public ::testing::TestWithParam<bool> {
+class EndingTest : public XServerSuite<::testing::TestWithParam<bool>> {
 protected:
-    static void SetUpTestSuite() {
-        s_x = new XSession;
-        if (!s_x->Start())
-            s_error = s_x->Error();
-    }
-    static void TearDownTestSuite() {
-        delete s_x;
-        s_x = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(s_error.empty()) << s_error;
+        XServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         if (GetParam()) {
             ASSERT_TRUE(s_x->StartWindowManager()) << s_x->Error();
             // It announces itself before it takes windows in hand.
@@ -93,15 +86,6 @@ protected:
     }
 
     int RandomMs(int below) { return std::uniform_int_distribution<int>(0, below - 1)(m_random); }
-
-    template <class F> static bool WaitUntil(F done, int timeoutMs = 4000) {
-        for (int t = 0; t < timeoutMs; t += 20) {
-            if (done())
-                return true;
-            Pause(20);
-        }
-        return done();
-    }
 
     // F10 highlights Game, Down opens it on Start new game, Enter chooses.
     void StartAGame(GameProcess &g) {
@@ -138,8 +122,6 @@ protected:
         }
     }
 
-    static inline XSession *s_x = nullptr;
-    static inline std::string s_error;
     unsigned m_seed = 0;
     std::mt19937 m_random;
 };
@@ -156,8 +138,7 @@ TEST_P(EndingTest, WindowDestroyedFromOutsideEndsTheProgramEveryTime) {
         if (i % 2 == 1)
             StartAGame(*g);
         Pause(RandomMs(300));
-        RunTool({"xdotool", "windowclose", std::to_string(g->Win())},
-                {"DISPLAY=" + s_x->Display()});
+        s_x->Xdotool({"windowclose", std::to_string(g->Win())});
         auto code = g->WaitForExit(5000);
         ASSERT_TRUE(code.has_value()) << "still running 5 s after its window was destroyed";
         EXPECT_EQ(*code, 0);
@@ -186,8 +167,7 @@ TEST_P(EndingTest, TerminationSignalsEndTheProgramWithinASecondAtAnyMoment) {
                 return;
             std::chrono::steady_clock::time_point sent;
             if (moment == Moment::WhileTheWindowIsDestroyed) {
-                RunTool({"xdotool", "windowclose", std::to_string(g->Win())},
-                        {"DISPLAY=" + s_x->Display()});
+                s_x->Xdotool({"windowclose", std::to_string(g->Win())});
                 Pause(RandomMs(20));
                 sent = std::chrono::steady_clock::now();
                 g->Signal(sig);

@@ -19,10 +19,6 @@
 extern char **environ;
 namespace fs = std::filesystem;
 
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 GameProcess::~GameProcess() {
     Kill();
     if (!m_folder.empty()) {
@@ -75,9 +71,8 @@ bool GameProcess::Launch(const std::map<std::string, std::string> &extra, bool w
     posix_spawn_file_actions_addchdir_np(&fa, m_folder.c_str());
     posix_spawn_file_actions_addopen(&fa, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string exe = QZ_QUARZEL_EXE;
-    char *argv[] = {exe.data(), nullptr};
-    int rc = posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data());
+    char *argv[] = {m_exe.data(), nullptr};
+    int rc = posix_spawn(&m_pid, m_exe.c_str(), &fa, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0)
         m_pid = -1;
@@ -167,14 +162,11 @@ Image GameProcess::Field() {
 }
 
 void GameProcess::MoveTo(int wx, int wy) {
-    RunTool({"xdotool", "mousemove", std::to_string(m_nX + wx), std::to_string(m_nY + wy)},
-            {"DISPLAY=" + m_x.Display()});
+    m_x.Xdotool({"mousemove", std::to_string(m_nX + wx), std::to_string(m_nY + wy)});
 }
 
 void GameProcess::ClickAt(int wx, int wy) {
-    RunTool({"xdotool", "mousemove", std::to_string(m_nX + wx), std::to_string(m_nY + wy), "click",
-             "1"},
-            {"DISPLAY=" + m_x.Display()});
+    m_x.Xdotool({"mousemove", std::to_string(m_nX + wx), std::to_string(m_nY + wy), "click", "1"});
 }
 
 void GameProcess::MoveToClient(int cx, int cy) {
@@ -182,11 +174,11 @@ void GameProcess::MoveToClient(int cx, int cy) {
 }
 
 void GameProcess::Key(const std::string &keys) {
-    RunTool({"xdotool", "key", keys}, {"DISPLAY=" + m_x.Display()});
+    m_x.Xdotool({"key", keys});
 }
 
 void GameProcess::Keys(const std::vector<std::string> &keys) {
-    std::vector<std::string> argv{"xdotool", "key"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    RunTool(argv, {"DISPLAY=" + m_x.Display()});
+    std::vector<std::string> args{"key"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    m_x.Xdotool(args);
 }

@@ -58,12 +58,10 @@ public:
 private:
     XSession &m_x;
     pid_t m_pid = -1;
+    std::string m_exe = QZ_QUARZEL_EXE;
     std::string m_folder;
     std::map<std::string, std::string> m_files;
     Window m_window = 0;
     int m_nX = 0, m_nY = 0;
     std::optional<int> m_exit;
 };
-
-// Sleeps for ms milliseconds.
-void Pause(int ms);

@@ -64,11 +64,13 @@ int PaddleLeft(GameProcess &g) {
     return -1;
 }
 
+// The big texts' colour (the title and "Game Over").
+bool IsYellow(std::uint32_t p) {
+    return (p >> 16) > 150 && ((p >> 8) & 0xFF) > 150 && (p & 0xFF) < 60;
+}
+
 bool HasYellow(const Image &img) {
-    for (std::uint32_t p : img.pixels)
-        if ((p >> 16) > 150 && ((p >> 8) & 0xFF) > 150 && (p & 0xFF) < 60)
-            return true;
-    return false;
+    return std::any_of(img.pixels.begin(), img.pixels.end(), IsYellow);
 }
 
 bool HasColour(const Image &img, std::uint32_t colour) {
@@ -103,18 +105,11 @@ Image PanelRow(int y, const char *text) {
     return img;
 }
 
-class WindowTest : public ::testing::Test {
+// The game on a private X server, and what a player does with it.
+template <class Base> class GameWindow : public XServerSuite<Base> {
 protected:
-    static void SetUpTestSuite() {
-        s_x = new XSession;
-        if (!s_x->Start())
-            s_error = s_x->Error();
-    }
-    static void TearDownTestSuite() {
-        delete s_x;
-        s_x = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_error.empty()) << s_error; }
+    using XServerSuite<Base>::s_x;
+    using XServerSuite<Base>::WaitUntil;
 
     // Starts the game and waits for its first picture.
     std::unique_ptr<GameProcess> Start(const std::map<std::string, std::string> &env = {}) {
@@ -124,17 +119,6 @@ protected:
         // Park the pointer over the status panel, away from the menus.
         g->MoveToClient(520, 300);
         return g;
-    }
-
-    // Waits up to timeoutMs for `done`, looking every 20 ms. The game runs
-    // beside the test on a busy machine; fixed pauses would be guesses.
-    template <class F> static bool WaitUntil(F done, int timeoutMs = 4000) {
-        for (int t = 0; t < timeoutMs; t += 20) {
-            if (done())
-                return true;
-            Pause(20);
-        }
-        return done();
     }
 
     // A drop-down item is shown when its left margin is menu grey.
@@ -182,6 +166,41 @@ protected:
         g.MoveToClient(225, 300);
     }
 
+    // True when the play field changes within `ms` (returns as soon as it
+    // does).
+    bool FieldMoves(GameProcess &g, int ms = 2000) {
+        Image before = g.Field();
+        for (int t = 0; t < ms; t += 50) {
+            Pause(50);
+            if (!(g.Field() == before))
+                return true;
+        }
+        return false;
+    }
+
+    // Loses the game in progress: with the paddle at the left wall the three
+    // balls are soon lost; the game is over when the yellow text shows and
+    // the field stands still.
+    void LoseTheGame(GameProcess &g) {
+        g.MoveToClient(5, 300);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        bool over = false;
+        while (!over && std::chrono::steady_clock::now() < end)
+            over = HasYellow(g.Client(190, 225, 250, 65)) && !FieldMoves(g, 400);
+        ASSERT_TRUE(over) << "no game over";
+    }
+
+    // Writes the window's picture into QUARZEL_E2E_SHOTS, when set (the
+    // README's screenshots are made this way).
+    void KeepShot(GameProcess &g, const std::string &name) {
+        Image shot = g.Shot();
+        if (const char *dir = std::getenv("QUARZEL_E2E_SHOTS"))
+            shot.SavePng(std::string(dir) + "/" + name);
+    }
+};
+
+class WindowTest : public GameWindow<::testing::Test> {
+protected:
     // F11 or Alt+Enter: the window covers the 1280 x 1024 screen and shows
     // the picture twice over, centred on black; the same key brings the
     // window back, whole and where it was.
@@ -228,29 +247,6 @@ protected:
         Pause(200);
         EXPECT_EQ(g.Shot(), windowed) << "the window did not come back whole";
     }
-
-    // True when the play field changes within `ms` (returns as soon as it
-    // does).
-    bool FieldMoves(GameProcess &g, int ms = 2000) {
-        Image before = g.Field();
-        for (int t = 0; t < ms; t += 50) {
-            Pause(50);
-            if (!(g.Field() == before))
-                return true;
-        }
-        return false;
-    }
-
-    // Writes the window's picture into QUARZEL_E2E_SHOTS, when set (the
-    // README's screenshots are made this way).
-    void KeepShot(GameProcess &g, const std::string &name) {
-        Image shot = g.Shot();
-        if (const char *dir = std::getenv("QUARZEL_E2E_SHOTS"))
-            shot.SavePng(std::string(dir) + "/" + name);
-    }
-
-    static inline XSession *s_x = nullptr;
-    static inline std::string s_error;
 };
 
 TEST_F(WindowTest, StartsWithTitleBoardBelowEnglishMenuAtItsPlace) {
@@ -588,14 +584,9 @@ TEST_F(WindowTest, GameOverLeavesNothingInThePanelForTheNextGame) {
     MenuModel m("qzlmenu_eng");
     NewGameByMenu(*g, m);
     Image fresh = g->Client(PANEL_LEFT, 0, PANEL_WIDTH, CLIENT_HEIGHT);
-    // With the paddle at the left wall the three balls are soon lost; the
-    // game is over when the yellow text shows and the field stands still.
-    g->MoveToClient(5, 300);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    bool over = false;
-    while (!over && std::chrono::steady_clock::now() < end)
-        over = HasYellow(g->Client(190, 225, 250, 65)) && !FieldMoves(*g, 400);
-    ASSERT_TRUE(over) << "no game over";
+    LoseTheGame(*g);
+    if (HasFatalFailure())
+        return;
 
     NewGameByMenu(*g, m);
     Image panel = g->Client(PANEL_LEFT, 0, PANEL_WIDTH, CLIENT_HEIGHT);
@@ -640,8 +631,7 @@ TEST_F(WindowTest, WindowDestroyedByAnotherClientEndsWithExitCodeZero) {
             MenuModel m("qzlmenu_eng");
             NewGameByMenu(*g, m);
         }
-        RunTool({"xdotool", "windowclose", std::to_string(g->Win())},
-                {"DISPLAY=" + s_x->Display()});
+        s_x->Xdotool({"windowclose", std::to_string(g->Win())});
         auto code = g->WaitForExit(5000);
         ASSERT_TRUE(code.has_value()) << "still running without its window";
         EXPECT_EQ(*code, 0);

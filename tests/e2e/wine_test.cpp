@@ -38,22 +38,14 @@ int Count(const Image &img, std::uint32_t colour) {
     return n;
 }
 
-class WineGame : public ::testing::Test {
+class WineGame : public XServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        s_x = new XSession;
-        if (!s_x->Start())
-            s_error = s_x->Error();
-    }
-    static void TearDownTestSuite() {
-        delete s_x;
-        s_x = nullptr;
-    }
-
     void SetUp() override {
         if (!fs::exists(QZ_WIN32_EXE))
             GTEST_SKIP() << QZ_WIN32_EXE << " is not built: run make windows";
-        ASSERT_TRUE(s_error.empty()) << s_error;
+        XServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         m_folder = fs::temp_directory_path() /
                    ("qz-wine-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -221,15 +213,10 @@ protected:
         return Client(32, 0, 386, 360) == a;
     }
 
-    static XSession *s_x;
-    static std::string s_error;
     fs::path m_folder;
     pid_t m_pid = -1;
     int m_x0 = 0, m_y0 = 0;
 };
-
-XSession *WineGame::s_x = nullptr;
-std::string WineGame::s_error;
 
 TEST_F(WineGame, opens_with_title_menu_bar_and_board_and_its_close_box_ends_it_with_0) {
     Launch();

@@ -263,7 +263,13 @@ void XSession::Focus(Window w) {
 }
 
 void XSession::Activate(Window w) {
-    RunTool({"xdotool", "windowactivate", "--sync", std::to_string(w)}, {"DISPLAY=" + m_display});
+    Xdotool({"windowactivate", "--sync", std::to_string(w)});
+}
+
+int XSession::Xdotool(const std::vector<std::string> &args) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunTool(argv, {"DISPLAY=" + m_display});
 }
 
 Window XSession::Focused() {
@@ -307,9 +313,30 @@ Window XSession::OpenOtherWindow() {
     return w;
 }
 
+Window XSession::OpenCover(int x, int y, int width, int height) {
+    XSetWindowAttributes wa{};
+    wa.override_redirect = True;
+    wa.background_pixel = 0xFFFFFF;
+    wa.event_mask = ExposureMask;
+    Window w =
+        XCreateWindow(m_pDisplay, DefaultRootWindow(m_pDisplay), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask, &wa);
+    XMapRaised(m_pDisplay, w);
+    // Shown once the server asks it to draw itself.
+    XEvent ev;
+    XWindowEvent(m_pDisplay, w, ExposureMask, &ev);
+    XSync(m_pDisplay, False);
+    return w;
+}
+
 void XSession::CloseOtherWindow(Window w) {
     XDestroyWindow(m_pDisplay, w);
     XSync(m_pDisplay, False);
+}
+
+void Pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 int RunTool(const std::vector<std::string> &args, const std::vector<std::string> &env) {

@@ -1,12 +1,17 @@
 // A private X server for the end-to-end tests: starts Xvfb on a free display,
 // connects to it, reads the screen's pixels, finds windows, moves the
-// keyboard focus and asks windows to close as a window manager would.
+// keyboard focus and asks windows to close as a window manager would; and
+// the test fixture that gives a whole suite one such server.
 #pragma once
+
+// Google Test before Xlib, whose None macro would break its headers.
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,6 +26,11 @@ struct Image {
     bool operator==(const Image &o) const = default;
     bool SavePng(const std::string &path) const;
 };
+
+// How a failed comparison names a picture.
+inline void PrintTo(const Image &img, std::ostream *os) {
+    *os << img.width << " x " << img.height << " picture";
+}
 
 class XSession {
 public:
@@ -61,6 +71,13 @@ public:
     // the game's, that takes the focus.
     Window OpenOtherWindow();
     void CloseOtherWindow(Window w);
+    // A white window over the given part of the screen that neither a window
+    // manager nor the focus takes notice of, as a menu or a dragged box of
+    // another program; waits until it is shown. CloseOtherWindow takes it
+    // away again and so asks the windows beneath to draw what it covered.
+    Window OpenCover(int x, int y, int width, int height);
+    // Runs xdotool with `args` on this server; its exit code.
+    int Xdotool(const std::vector<std::string> &args);
 
 private:
     bool Cardinals(Window w, const char *property, long *out, unsigned long count);
@@ -72,5 +89,41 @@ private:
     ::Display *m_pDisplay = nullptr;
 };
 
+// Sleeps for ms milliseconds.
+void Pause(int ms);
+
 // Runs a program to its end; its exit code, or -1.
 int RunTool(const std::vector<std::string> &argv, const std::vector<std::string> &env = {});
+
+// One X server for a whole suite of end-to-end tests (its cases run one
+// after another), started before the first case and stopped after the last.
+// Base is ::testing::Test or a ::testing::TestWithParam.
+template <class Base = ::testing::Test> class XServerSuite : public Base {
+public:
+    static void SetUpTestSuite() {
+        s_x = new XSession;
+        if (!s_x->Start())
+            s_error = s_x->Error();
+    }
+    static void TearDownTestSuite() {
+        delete s_x;
+        s_x = nullptr;
+    }
+
+protected:
+    void SetUp() override { ASSERT_TRUE(s_error.empty()) << s_error; }
+
+    // Waits up to timeoutMs for `done`, looking every 20 ms. The program runs
+    // beside the test on a busy machine; fixed pauses would be guesses.
+    template <class F> static bool WaitUntil(F done, int timeoutMs = 4000) {
+        for (int t = 0; t < timeoutMs; t += 20) {
+            if (done())
+                return true;
+            Pause(20);
+        }
+        return done();
+    }
+
+    static inline XSession *s_x = nullptr;
+    static inline std::string s_error;
+};
