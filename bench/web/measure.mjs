@@ -178,9 +178,12 @@ gameServer.close();
 baseServer.close();
 rmSync(baseDir, { recursive: true, force: true });
 
-// The site: every file of the build folder a visitor may fetch.
-const site = readdirSync(WEB)
-  .filter((f) => /\.(html|js|wasm|data|ico|png|wav|webmanifest)$/.test(f) && statSync(join(WEB, f)).isFile())
+// The site: every file of the build folder a visitor may fetch, the app
+// icons included; the replay tool for Node beside them is not part of it.
+const site = readdirSync(WEB, { recursive: true })
+  .filter((f) => /\.(html|js|wasm|data|ico|png|wav|webmanifest)$/.test(f) &&
+                 (!f.includes('/') || f.startsWith('icons/')) && !f.startsWith('quarzel-replay.') &&
+                 statSync(join(WEB, f)).isFile())
   .sort();
 const sizes = new Map(site.map((f) => {
   const data = readFileSync(join(WEB, f));
@@ -190,11 +193,11 @@ const sum = (files) => files.reduce((s, f) => {
   const [n, gz] = sizes.get(f) || [0, 0];
   return [s[0] + n, s[1] + gz];
 }, [0, 0]);
-console.log('file                        bytes     gzip -9');
+console.log(`${'file'.padEnd(34)}    bytes     gzip -9`);
 for (const [f, [n, gz]] of sizes)
-  console.log(`${f.padEnd(24)} ${String(n).padStart(8)} ${String(gz).padStart(11)}`);
+  console.log(`${f.padEnd(34)} ${String(n).padStart(8)} ${String(gz).padStart(11)}`);
 const [total, totalGz] = sum(site);
-console.log(`${'all'.padEnd(24)} ${String(total).padStart(8)} ${String(totalGz).padStart(11)}`);
+console.log(`${'all'.padEnd(34)} ${String(total).padStart(8)} ${String(totalGz).padStart(11)}`);
 const [early, earlyGz] = sum(before);
 console.log(`loaded before the first picture: ${before.join(', ')}: ${early} bytes, ` +
             `${earlyGz} gzipped (${(earlyGz / 1024).toFixed(0)} KiB)`);

@@ -163,6 +163,13 @@ async function saveShot(page, name) {
   await page.locator('#qz-window').screenshot({ path: join(SHOTS, name) });
 }
 
+// The whole viewport in CSS pixels, as a phone shows the page (the README's
+// phone picture).
+async function saveViewShot(page, name) {
+  mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: join(SHOTS, name), scale: 'css' });
+}
+
 test('the page: title, icon, menu bar and the start-up board as on Linux', async () => {
   const page = await openGame({ epochMs: 1004000 });
   assert.equal(await page.title(), 'QUARZEL');
@@ -532,6 +539,7 @@ for (const device of [PHONE, PHONE_SIDEWAYS]) {
     await finger(page, 'touchEnd');
     assert.deepEqual(paddleAt, [200, 300, 100, 378, 32]);
     assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+    if (device === PHONE) await saveViewShot(page, 'web-phone.png');
 
     // Losing the page (another app, the screen off) pauses the game.
     await page.clock.runFor(300);
