@@ -16,7 +16,7 @@ struct Resource {
 };
 
 // Null when there is no resource of that type and name.
-const Resource *FindResource(std::string_view name, ResourceType type);
+const Resource *LookupResource(std::string_view name, ResourceType type);
 
 // Implemented by the build's generated table (resources/).
 extern const Resource g_resources[];

@@ -15,7 +15,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 } // namespace
 
-const Resource *FindResource(std::string_view name, ResourceType type) {
+const Resource *LookupResource(std::string_view name, ResourceType type) {
     for (std::size_t i = 0; i < g_resourceCount; ++i)
         if (g_resources[i].type == type && SameName(g_resources[i].name, name))
             return &g_resources[i];

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "platform/framework/wnd.h"
 #include "platform/resources.h"
 
 namespace {
@@ -132,8 +131,8 @@ std::optional<MenuBar> ParseMenu(std::string_view text, std::string *error) {
 CMenu::~CMenu() {
     // A window never deletes a menu it still shows without detaching it
     // first; a menu deleted by its user while shown takes the bar away.
-    if (m_pWnd && m_pWnd->GetMenu() == this)
-        m_pWnd->DetachMenu();
+    if (m_pHolder)
+        m_pHolder->MenuLeft(this);
 }
 
 BOOL CMenu::LoadMenu(const char *name) {
@@ -141,7 +140,7 @@ BOOL CMenu::LoadMenu(const char *name) {
     m_bLoaded = false;
     if (!name)
         return FALSE;
-    const Resource *res = FindResource(name, ResourceType::Menu);
+    const Resource *res = LookupResource(name, ResourceType::Menu);
     if (!res)
         return FALSE;
     auto bar = ParseMenu(std::string_view(reinterpret_cast<const char *>(res->data), res->size));
@@ -149,8 +148,8 @@ BOOL CMenu::LoadMenu(const char *name) {
         return FALSE;
     m_bar = std::move(*bar);
     m_bLoaded = true;
-    if (m_pWnd)
-        m_pWnd->DrawMenuBar();
+    if (m_pHolder)
+        m_pHolder->MenuChanged(this);
     return TRUE;
 }
 
@@ -159,7 +158,7 @@ BOOL CMenu::DestroyMenu() {
         return FALSE;
     m_bar = MenuBar{};
     m_bLoaded = false;
-    if (m_pWnd)
-        m_pWnd->DrawMenuBar();
+    if (m_pHolder)
+        m_pHolder->MenuChanged(this);
     return TRUE;
 }

@@ -10,7 +10,18 @@
 #include "platform/menu.h"
 #include "platform/types.h"
 
-class CWnd;
+class CMenu;
+
+// What shows a menu (a window): told when the menu's contents change, and
+// when the menu object goes away while it may still show it.
+class CMenuHolder {
+public:
+    virtual void MenuChanged(CMenu *pMenu) = 0;
+    virtual void MenuLeft(CMenu *pMenu) = 0;
+
+protected:
+    ~CMenuHolder() = default;
+};
 
 class CMenu {
 public:
@@ -34,7 +45,7 @@ private:
 
     MenuBar m_bar;
     bool m_bLoaded = false;
-    CWnd *m_pWnd = nullptr; // the window showing this menu, if any
+    CMenuHolder *m_pHolder = nullptr; // the window showing this menu, if any
 };
 
 // Parses the text of a menu resource. Lines, with leading blanks ignored:

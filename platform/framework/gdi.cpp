@@ -10,7 +10,7 @@ BOOL CBitmap::LoadBitmap(const char *name) {
     m_name.clear();
     if (!name)
         return FALSE;
-    const Resource *res = FindResource(name, ResourceType::Bitmap);
+    const Resource *res = LookupResource(name, ResourceType::Bitmap);
     if (!res)
         return FALSE;
     auto image = DecodeBmp(res->data, res->size);

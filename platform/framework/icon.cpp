@@ -9,7 +9,7 @@
 HICON LoadIcon(const char *name) {
     if (!name)
         return nullptr;
-    const Resource *res = FindResource(name, ResourceType::Icon);
+    const Resource *res = LookupResource(name, ResourceType::Icon);
     if (!res)
         return nullptr;
     auto icon = std::make_unique<IconImage>();

@@ -1,18 +1,43 @@
-// The random generator, clock, message box, sound and exit services.
+// The host pointer, the random generator, clock, sound and exit services.
 #include "platform/framework/runtime.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/framework/procstate.h"
-#include "platform/framework/winapp.h"
 #include "platform/host.h"
 
 namespace {
+Host *g_host = nullptr;
+bool g_bHostEnded = false;
 std::uint32_t g_randState = 1;
 const bool g_bRandRegistered =
     RegisterProcessState([] { return [state = g_randState] { g_randState = state; }; });
 } // namespace
+
+Host &CurrentHost() {
+    if (!g_host) {
+        std::fprintf(stderr, "quarzel: no host installed\n");
+        std::abort();
+    }
+    return *g_host;
+}
+
+void SetHost(Host *host) {
+    g_host = host;
+    g_bHostEnded = false;
+}
+
+bool HasHost() {
+    return g_host != nullptr;
+}
+
+void EndHost(int code) {
+    if (g_host && !g_bHostEnded) {
+        g_bHostEnded = true;
+        g_host->End(code);
+    }
+}
 
 int Rand() {
     g_randState = g_randState * 1103515245u + 12345u;
@@ -33,30 +58,15 @@ std::int64_t Time() {
     return CurrentHost().EpochSeconds();
 }
 
-int MessageBox(CWnd *pOwner, const char *lpszText, const char *lpszCaption, UINT nType) {
-    MessageBoxSpec box;
-    box.text = lpszText ? lpszText : "";
-    box.caption = lpszCaption ? lpszCaption : "";
-    box.icon = (nType & MB_ICONMASK) == MB_ICONEXCLAMATION ? BoxIcon::Exclamation : BoxIcon::Plain;
-    box.owned = pOwner != nullptr;
-    return RunMessageBox(box);
-}
-
 BOOL sndPlaySound(const char *lpszSound, UINT) {
     if (!lpszSound)
         return FALSE;
-    CurrentHost().PlaySound(lpszSound);
+    CurrentHost().StartSound(lpszSound);
     return TRUE;
 }
 
 void ExitProcess(int code) {
-    if (HasHost())
-        CurrentHost().BeforeExit(code);
+    EndHost(code);
     std::fflush(nullptr);
     std::exit(code);
-}
-
-void FatalError(const char *lpszCaption, const char *lpszText) {
-    MessageBox(nullptr, lpszText, lpszCaption, MB_OK | MB_ICONEXCLAMATION);
-    ExitProcess(255);
 }

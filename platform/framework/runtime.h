@@ -1,5 +1,6 @@
-// Process-wide services the game takes from the platform: the shared random
-// generator, the clock, message boxes, sounds and process exit. Time and chance
+// Process-wide services the game takes from the platform: the host the
+// program runs on, the shared random generator, the clock, message boxes,
+// sounds and process exit. Time and chance
 // come only from the host, so a replay gives the same game every time.
 #pragma once
 
@@ -8,6 +9,16 @@
 #include "platform/types.h"
 
 class CWnd;
+class Host;
+
+// The host the program runs on, installed by RunApplication (and by tools and
+// tests that drive the framework themselves).
+Host &CurrentHost();
+void SetHost(Host *host);
+bool HasHost();
+// Ends the installed host with the program's code: calls its End once, however
+// often the program's ways out reach here.
+void EndHost(int code);
 
 // Message box styles and answers.
 constexpr UINT MB_OK = 0x00;
@@ -42,7 +53,7 @@ int MessageBox(CWnd *pOwner, const char *lpszText, const char *lpszCaption, UINT
 // A missing file plays nothing.
 BOOL sndPlaySound(const char *lpszSound, UINT fuSound);
 
-// Ends the process with `code` (after telling the host).
+// Ends the process with `code` (after ending the host).
 [[noreturn]] void ExitProcess(int code);
 
 // Shows an ownerless exclamation box, then ends the process with 255.

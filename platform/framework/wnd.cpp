@@ -44,6 +44,11 @@ ShowState ToShowState(int nCmdShow) {
         return ShowState::Minimized;
     case SW_SHOWMAXIMIZED:
         return ShowState::Maximized;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        return ShowState::NormalNoActivate;
+    case SW_SHOWMINNOACTIVE:
+        return ShowState::MinimizedNoActivate;
     default:
         return ShowState::Normal;
     }
@@ -79,7 +84,7 @@ CWnd::~CWnd() {
     // stack) takes its host window and menu with it, without events.
     if (m_bCreated && HasHost()) {
         CurrentHost().SetMenuBar(nullptr);
-        CurrentHost().DestroyWindow();
+        CurrentHost().CloseWindow();
     }
     m_bCreated = false;
     FreeMenu();
@@ -118,14 +123,14 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char *lpszClassName, const char *lpsz
     Host &host = CurrentHost();
     WindowSpec window;
     window.title = cs.lpszName;
-    window.className = cs.lpszClass;
-    window.left = cs.x;
-    window.top = cs.y;
-    window.right = cs.x + cs.cx;
-    window.bottom = cs.y + cs.cy;
-    window.style = cs.style;
+    window.rect = CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+    window.caption = (cs.style & WS_CAPTION) == WS_CAPTION;
+    window.systemMenu = (cs.style & WS_SYSMENU) != 0;
+    window.minimizeBox = (cs.style & WS_MINIMIZEBOX) != 0;
+    window.maximizeBox = (cs.style & WS_MAXIMIZEBOX) != 0;
+    window.resizable = (cs.style & WS_THICKFRAME) != 0;
     window.icon = wc->hIcon ? &wc->hIcon->image : nullptr;
-    if (!host.CreateWindow(window))
+    if (!host.OpenWindow(window))
         return FALSE;
 
     m_bCreated = true;
@@ -146,7 +151,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!m_bCreated)
         return FALSE;
     const bool bWasVisible = m_bVisible;
-    CurrentHost().ShowWindow(ToShowState(nCmdShow));
+    CurrentHost().SetShowState(ToShowState(nCmdShow));
     m_bVisible = nCmdShow != SW_HIDE;
     // Showing a hidden window with one of these states also activates it.
     if (!bWasVisible && Activates(nCmdShow)) {
@@ -177,7 +182,7 @@ BOOL CWnd::DestroyWindow() {
     Host &host = CurrentHost();
     host.SetMenuBar(nullptr);
     FreeMenu();
-    host.DestroyWindow();
+    host.CloseWindow();
     m_bCreated = false;
     m_bVisible = false;
     m_bPaintPending = false;
@@ -229,14 +234,14 @@ BOOL CWnd::SetMenu(CMenu *pMenu) {
     m_pMenu = pMenu;
     if (pMenu) {
         // A menu shown by another window moves here.
-        if (pMenu->m_pWnd && pMenu->m_pWnd != this)
-            pMenu->m_pWnd->DetachMenu();
-        pMenu->m_pWnd = this;
+        if (pMenu->m_pHolder && pMenu->m_pHolder != this)
+            pMenu->m_pHolder->MenuLeft(pMenu);
+        pMenu->m_pHolder = this;
     }
     if (m_bCreated)
         CurrentHost().SetMenuBar(pMenu ? &pMenu->m_bar : nullptr);
     if (pOld) {
-        pOld->m_pWnd = nullptr;
+        pOld->m_pHolder = nullptr;
         delete pOld;
     }
     return TRUE;
@@ -245,6 +250,16 @@ BOOL CWnd::SetMenu(CMenu *pMenu) {
 void CWnd::DrawMenuBar() {
     if (m_bCreated)
         CurrentHost().SetMenuBar(m_pMenu ? &m_pMenu->m_bar : nullptr);
+}
+
+void CWnd::MenuChanged(CMenu *pMenu) {
+    if (pMenu == m_pMenu)
+        DrawMenuBar();
+}
+
+void CWnd::MenuLeft(CMenu *pMenu) {
+    if (pMenu == m_pMenu)
+        DetachMenu();
 }
 
 void CWnd::DetachMenu() {
@@ -258,7 +273,7 @@ void CWnd::FreeMenu() {
         return;
     CMenu *pMenu = m_pMenu;
     m_pMenu = nullptr;
-    pMenu->m_pWnd = nullptr;
+    pMenu->m_pHolder = nullptr;
     delete pMenu;
 }
 

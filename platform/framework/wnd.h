@@ -10,12 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/framework/cmenu.h"
 #include "platform/framework/gdi.h"
 #include "platform/framework/icon.h"
 #include "platform/framework/timers.h"
+#include "platform/framework/winapp.h"
 #include "platform/host.h"
 
-class CMenu;
 class CWnd;
 
 using UINT_PTR = std::uintptr_t;
@@ -114,7 +115,7 @@ public:                                                                         
 #define ON_WM_CLOSE() {EventKind::Close, 0, QZ_THUNK(QZ_THIS->OnClose())},
 #define ON_WM_DESTROY() {EventKind::Destroy, 0, QZ_THUNK(QZ_THIS->OnDestroy())},
 
-class CWnd {
+class CWnd : private CMenuHolder {
 public:
     CWnd();
     virtual ~CWnd();
@@ -194,7 +195,9 @@ protected:
 
 private:
     friend class CPaintDC;
-    friend class CMenu;
+
+    void MenuChanged(CMenu *pMenu) override;
+    void MenuLeft(CMenu *pMenu) override;
 
     DCState *GetDCState();
     // The menu object is going away by itself: the window forgets it.

@@ -4,7 +4,7 @@
 HeadlessHost::HeadlessHost(std::int64_t epochSeconds)
     : m_epochSeconds(epochSeconds), m_surface(GAME_WIDTH, GAME_HEIGHT) {}
 
-bool HeadlessHost::CreateWindow(const WindowSpec &window) {
+bool HeadlessHost::OpenWindow(const WindowSpec &window) {
     m_window = window;
     m_bWindow = true;
     return true;
@@ -54,7 +54,7 @@ bool HeadlessHost::DismissBox() {
     return true;
 }
 
-void HeadlessHost::BeforeExit(int code) {
+void HeadlessHost::End(int code) {
     if (m_onExit)
         m_onExit(code);
 }

@@ -22,15 +22,19 @@ public:
         return m_epochSeconds + static_cast<std::int64_t>(m_nowMs / 1000);
     }
     Surface &WindowSurface() override { return m_surface; }
-    bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(ShowState state) override {
+    ShowState StartupShowState() override { return m_startupShowState; }
+    void End(int code) override;
+    bool OpenWindow(const WindowSpec &window) override;
+    void SetShowState(ShowState state) override {
         m_showState = state;
-        m_bShown = true;
+        m_bShown = state != ShowState::Hidden;
     }
-    void DestroyWindow() override {
+    void CloseWindow() override {
         m_bWindow = false;
         m_bShown = false;
+        m_bEnabled = true;
     }
+    void SetWindowEnabled(bool enabled) override { m_bEnabled = enabled; }
     void SetMenuBar(const MenuBar *menu) override { m_pMenu = menu; }
     void Present() override {}
 
@@ -40,16 +44,17 @@ public:
     // is false when there is neither an event nor a deadline.
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
 
-    void PlaySound(const char *fileName) override { m_sounds.emplace_back(fileName); }
+    void StartSound(const char *fileName) override { m_sounds.emplace_back(fileName); }
     // Records the box. Its dismissal is queued at once, ahead of any other
     // event, as if OK were pressed straight away; a held box stays open
     // until DismissBox.
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
-    void BeforeExit(int code) override;
 
     // Test and replay controls.
     void SetNowMs(std::uint64_t ms) { m_nowMs = ms; }
     void SetEpochSeconds(std::int64_t s) { m_epochSeconds = s; }
+    // How the program is asked to show its first window (Normal unless set).
+    void SetStartupShowState(ShowState state) { m_startupShowState = state; }
     void Inject(const Event &ev) { m_queue.push_back(ev); }
     bool HasQueuedEvents() const { return !m_queue.empty(); }
     // The next box opened stays open until DismissBox.
@@ -77,10 +82,11 @@ public:
     bool HasWindow() const { return m_bWindow; }
     bool IsShown() const { return m_bShown; }
     ShowState GetShowState() const { return m_showState; }
+    bool IsEnabled() const { return m_bEnabled; }
     const MenuBar *Menu() const { return m_pMenu; }
 
-    // Called with the exit code just before the process ends (the replay
-    // tool writes its last line here).
+    // Called with the exit code when the program ends (the replay tool
+    // writes its last line here).
     void OnExit(std::function<void(int)> fn) { m_onExit = std::move(fn); }
 
 private:
@@ -96,6 +102,8 @@ private:
     bool m_bWindow = false;
     bool m_bShown = false;
     ShowState m_showState = ShowState::Hidden;
+    ShowState m_startupShowState = ShowState::Normal;
+    bool m_bEnabled = true;
     const MenuBar *m_pMenu = nullptr;
     std::function<bool(std::optional<std::uint64_t>)> m_onIdle;
     std::function<void(int)> m_onExit;

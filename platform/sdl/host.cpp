@@ -125,7 +125,7 @@ void SdlHost::Shutdown() {
     m_bStarted.reset();
 }
 
-void SdlHost::BeforeExit(int) {
+void SdlHost::End(int) {
     Shutdown();
 }
 
@@ -139,7 +139,7 @@ std::int64_t SdlHost::EpochSeconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-bool SdlHost::CreateWindow(const WindowSpec &window) {
+bool SdlHost::OpenWindow(const WindowSpec &window) {
     if (!m_bStarted || m_pWindow)
         return m_pWindow != nullptr;
     EnsureFonts();
@@ -147,9 +147,9 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         m_nWindowScale = WindowScale(usable.w, usable.h);
     std::string title = Latin1ToUtf8(window.title);
-    m_pWindow =
-        SDL_CreateWindow(title.c_str(), window.left, window.top, LOGICAL_WIDTH * m_nWindowScale,
-                         LOGICAL_HEIGHT * m_nWindowScale, SDL_WINDOW_HIDDEN);
+    m_pWindow = SDL_CreateWindow(title.c_str(), window.rect.left, window.rect.top,
+                                 LOGICAL_WIDTH * m_nWindowScale, LOGICAL_HEIGHT * m_nWindowScale,
+                                 SDL_WINDOW_HIDDEN);
     if (!m_pWindow) {
         std::fprintf(stderr, "quarzel: cannot create the window: %s\n", SDL_GetError());
         return false;
@@ -182,7 +182,7 @@ bool SdlHost::CreateWindow(const WindowSpec &window) {
     return true;
 }
 
-void SdlHost::ShowWindow(ShowState state) {
+void SdlHost::SetShowState(ShowState state) {
     if (!m_pWindow)
         return;
     if (state == ShowState::Hidden) {
@@ -193,7 +193,7 @@ void SdlHost::ShowWindow(ShowState state) {
     }
     SDL_ShowWindow(m_pWindow);
     m_bShown = true;
-    if (state == ShowState::Minimized)
+    if (state == ShowState::Minimized || state == ShowState::MinimizedNoActivate)
         SDL_MinimizeWindow(m_pWindow);
     if (state == ShowState::Maximized && !m_bFullscreen)
         ToggleFullscreen();
@@ -201,7 +201,7 @@ void SdlHost::ShowWindow(ShowState state) {
     m_bFullRedraw = true;
 }
 
-void SdlHost::DestroyWindow() {
+void SdlHost::CloseWindow() {
     if (m_menu)
         m_menu->SetMenu(nullptr);
     m_pShadow.reset();
@@ -705,7 +705,7 @@ void SdlHost::SetWindowEnabled(bool enabled) {
     m_menu->SetEnabled(enabled);
 }
 
-void SdlHost::PlaySound(const char *fileName) {
+void SdlHost::StartSound(const char *fileName) {
     m_sound.Play(fileName);
 }
 

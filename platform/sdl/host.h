@@ -75,30 +75,30 @@ public:
 
     // Starts SDL's video. False, with the reason on standard error, when
     // there is no graphical display to open a window on.
-    bool Start();
+    bool Start() override;
     // Closes the window, the audio device and SDL.
-    void Shutdown();
+    void End(int code) override;
 
     std::uint64_t NowMs() override;
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
-    bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(ShowState state) override;
-    void DestroyWindow() override;
+    bool OpenWindow(const WindowSpec &window) override;
+    void SetShowState(ShowState state) override;
+    void CloseWindow() override;
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
-    void PlaySound(const char *fileName) override;
+    void StartSound(const char *fileName) override;
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
     // A disabled window (under a modal box) takes no input at the system
     // level: its menu bar is greyed and does not open, and its close box
     // does nothing. Interrupts, termination requests and the window's
     // destruction by another client still end the program.
-    void SetWindowEnabled(bool enabled);
-    void BeforeExit(int code) override;
+    void SetWindowEnabled(bool enabled) override;
 
 private:
+    void Shutdown();
     bool NextSdlEvent(SDL_Event *ev, int timeoutMs);
     int TimeoutUntil(std::optional<std::uint64_t> deadlineMs);
     void Translate(const SDL_Event &ev);

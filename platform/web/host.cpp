@@ -117,13 +117,13 @@ std::int64_t WebHost::EpochSeconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-bool WebHost::CreateWindow(const WindowSpec &window) {
+bool WebHost::OpenWindow(const WindowSpec &window) {
     qz_web_window(Latin1ToUtf8(window.title).c_str());
     m_bWindow = true;
     return true;
 }
 
-void WebHost::ShowWindow(ShowState state) {
+void WebHost::SetShowState(ShowState state) {
     if (!m_bWindow)
         return;
     m_bShown = state != ShowState::Hidden;
@@ -131,7 +131,7 @@ void WebHost::ShowWindow(ShowState state) {
     m_bFullRedraw = true;
 }
 
-void WebHost::DestroyWindow() {
+void WebHost::CloseWindow() {
     m_bWindow = false;
     m_bShown = false;
     qz_web_menu("[]");
@@ -208,7 +208,7 @@ bool WebHost::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     return true;
 }
 
-void WebHost::PlaySound(const char *fileName) {
+void WebHost::StartSound(const char *fileName) {
     if (fileName && *fileName)
         qz_web_play(fileName);
 }
@@ -220,6 +220,6 @@ void WebHost::OpenMessageBox(int id, const MessageBoxSpec &box) {
                     box.icon == BoxIcon::Exclamation ? 1 : 0);
 }
 
-void WebHost::BeforeExit(int code) {
+void WebHost::End(int code) {
     qz_web_end(code);
 }

@@ -19,16 +19,21 @@ public:
     std::uint64_t NowMs() override;
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
-    bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(ShowState state) override;
-    void DestroyWindow() override;
+    bool OpenWindow(const WindowSpec &window) override;
+    void SetShowState(ShowState state) override;
+    void CloseWindow() override;
+    // The page's boxes are modal inside the page: they cover it and take its
+    // input, so there is nothing more to disable.
+    void SetWindowEnabled(bool) override {}
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
-    void PlaySound(const char *fileName) override;
+    void StartSound(const char *fileName) override;
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
-    void BeforeExit(int code) override;
+    // Tells the page that the program has ended, so it offers to start it
+    // again.
+    void End(int code) override;
 
 private:
     Surface m_surface;

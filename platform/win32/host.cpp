@@ -23,11 +23,10 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
-#undef CreateWindow
-#undef MessageBox
-#undef PlaySound
-
 namespace {
+
+// The class of the game's window.
+constexpr wchar_t kClassName[] = L"QuarzelWindow";
 
 // Texts are Latin-1, which are the first 256 code points of Unicode.
 std::wstring Wide(const std::string &latin1) {
@@ -55,7 +54,7 @@ struct Win32Host::System {
     HDC hDC = nullptr; // the window's own context (CS_OWNDC)
     HMENU hMenu = nullptr;
     HICON hIcon = nullptr;
-    std::wstring className;
+    bool timePeriodSet = false;
     bool classRegistered = false;
 
     LPVOID mainFiber = nullptr;
@@ -312,17 +311,31 @@ Win32Host::Win32Host() : m_surface(GAME_WIDTH, GAME_HEIGHT), m_sys(std::make_uni
 }
 
 Win32Host::~Win32Host() {
-    DestroyWindow();
+    Release();
+}
+
+void Win32Host::End(int) {
+    Release();
+}
+
+void Win32Host::Release() {
+    CloseWindow();
     m_sys->KillPulse();
     if (m_sys->classRegistered)
-        ::UnregisterClassW(m_sys->className.c_str(), m_sys->hInstance);
+        ::UnregisterClassW(kClassName, m_sys->hInstance);
+    m_sys->classRegistered = false;
     if (m_sys->hIcon)
         ::DestroyIcon(m_sys->hIcon);
+    m_sys->hIcon = nullptr;
     if (m_sys->messageFiber)
         ::DeleteFiber(m_sys->messageFiber);
+    m_sys->messageFiber = nullptr;
     if (m_sys->convertedThread)
         ::ConvertFiberToThread();
-    ::timeEndPeriod(1);
+    m_sys->convertedThread = false;
+    if (m_sys->timePeriodSet)
+        ::timeEndPeriod(1);
+    m_sys->timePeriodSet = false;
     if (g_system == m_sys.get())
         g_system = nullptr;
 }
@@ -334,6 +347,7 @@ bool Win32Host::Start() {
     ::QueryPerformanceCounter(&s.start);
     // Waits and timers to the millisecond rather than the default 15.6 ms.
     ::timeBeginPeriod(1);
+    s.timePeriodSet = true;
     s.mainFiber = ::ConvertThreadToFiber(nullptr);
     if (!s.mainFiber) {
         std::fprintf(stderr, "quarzel: cannot start the message fiber (error %lu)\n",
@@ -350,25 +364,28 @@ bool Win32Host::Start() {
     return true;
 }
 
-int Win32Host::StartupShowCommand() {
+ShowState Win32Host::StartupShowState() {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     ::GetStartupInfoW(&si);
     if (!(si.dwFlags & STARTF_USESHOWWINDOW))
-        return SW_SHOWNORMAL;
-    // The framework's show commands have Windows' numbers.
+        return ShowState::Normal;
     switch (si.wShowWindow) {
     case SW_HIDE:
-        return SW_HIDE;
+        return ShowState::Hidden;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
-        return SW_SHOWMINIMIZED;
+        return ShowState::Minimized;
+    case SW_SHOWMINNOACTIVE:
+        return ShowState::MinimizedNoActivate;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        return ShowState::NormalNoActivate;
     case SW_SHOWMAXIMIZED:
-        return SW_SHOWMAXIMIZED;
+        return ShowState::Maximized;
     default:
-        return SW_SHOWNORMAL;
+        return ShowState::Normal;
     }
 }
 
@@ -383,13 +400,12 @@ std::int64_t Win32Host::EpochSeconds() {
     return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-bool Win32Host::CreateWindow(const WindowSpec &window) {
+bool Win32Host::OpenWindow(const WindowSpec &window) {
     System &s = *m_sys;
     if (s.hWnd)
         return false;
     if (window.icon && !s.hIcon)
         s.hIcon = MakeIcon(*window.icon);
-    s.className = Wide(window.className.empty() ? std::string("QuarzelWindow") : window.className);
     // The class the game asks for: its own device context, no cursor, no
     // background brush, the game's icon.
     WNDCLASSEXW wc{};
@@ -399,21 +415,32 @@ bool Win32Host::CreateWindow(const WindowSpec &window) {
     wc.hInstance = s.hInstance;
     wc.hIcon = s.hIcon;
     wc.hIconSm = s.hIcon;
-    wc.lpszClassName = s.className.c_str();
+    wc.lpszClassName = kClassName;
     if (::RegisterClassExW(&wc))
         s.classRegistered = true;
     else if (::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
-    s.hWnd = ::CreateWindowExW(0, s.className.c_str(), Wide(window.title).c_str(), window.style,
-                               window.left, window.top, window.right - window.left,
-                               window.bottom - window.top, nullptr, nullptr, s.hInstance, nullptr);
+    DWORD style = WS_OVERLAPPED;
+    if (window.caption)
+        style |= WS_CAPTION;
+    if (window.systemMenu)
+        style |= WS_SYSMENU;
+    if (window.minimizeBox)
+        style |= WS_MINIMIZEBOX;
+    if (window.maximizeBox)
+        style |= WS_MAXIMIZEBOX;
+    if (window.resizable)
+        style |= WS_THICKFRAME;
+    const CRect &r = window.rect;
+    s.hWnd = ::CreateWindowExW(0, kClassName, Wide(window.title).c_str(), style, r.left, r.top,
+                               r.Width(), r.Height(), nullptr, nullptr, s.hInstance, nullptr);
     if (!s.hWnd)
         return false;
     s.hDC = ::GetDC(s.hWnd);
     return true;
 }
 
-void Win32Host::ShowWindow(ShowState state) {
+void Win32Host::SetShowState(ShowState state) {
     if (!m_sys->hWnd)
         return;
     int command = SW_SHOWNORMAL;
@@ -430,11 +457,22 @@ void Win32Host::ShowWindow(ShowState state) {
     case ShowState::Maximized:
         command = SW_SHOWMAXIMIZED;
         break;
+    case ShowState::NormalNoActivate:
+        command = SW_SHOWNOACTIVATE;
+        break;
+    case ShowState::MinimizedNoActivate:
+        command = SW_SHOWMINNOACTIVE;
+        break;
     }
     ::ShowWindow(m_sys->hWnd, command);
 }
 
-void Win32Host::DestroyWindow() {
+void Win32Host::SetWindowEnabled(bool enabled) {
+    if (m_sys->hWnd)
+        ::EnableWindow(m_sys->hWnd, enabled ? TRUE : FALSE);
+}
+
+void Win32Host::CloseWindow() {
     System &s = *m_sys;
     if (!s.hWnd)
         return;
@@ -518,7 +556,7 @@ bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     return true;
 }
 
-void Win32Host::PlaySound(const char *fileName) {
+void Win32Host::StartSound(const char *fileName) {
     // The design's own call: asynchronous, no default sound for a missing
     // file, the name relative to the current directory.
     ::sndPlaySoundA(fileName, SND_ASYNC | SND_NODEFAULT);

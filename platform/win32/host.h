@@ -23,24 +23,27 @@ public:
 
     // Prepares the fibers and the clock; false (with a message on standard
     // error) when the system cannot.
-    bool Start();
-
-    // The show state the starting shell asked for (STARTUPINFO), as the
-    // framework's show command: SW_SHOWNORMAL, SW_SHOWMINIMIZED (also for
-    // the shell's other minimised states), SW_SHOWMAXIMIZED or SW_HIDE.
-    static int StartupShowCommand();
+    bool Start() override;
+    // Lets go of the window, the fibers and the clock.
+    void End(int code) override;
+    // The show state the starting shell asked for (STARTUPINFO): the
+    // shell's minimised states give Minimized (MinimizedNoActivate for
+    // "minimised without activation"), "show without activation" gives
+    // NormalNoActivate.
+    ShowState StartupShowState() override;
 
     std::uint64_t NowMs() override;
     std::int64_t EpochSeconds() override;
     Surface &WindowSurface() override { return m_surface; }
-    bool CreateWindow(const WindowSpec &window) override;
-    void ShowWindow(ShowState state) override;
-    void DestroyWindow() override;
+    bool OpenWindow(const WindowSpec &window) override;
+    void SetShowState(ShowState state) override;
+    void CloseWindow() override;
+    void SetWindowEnabled(bool enabled) override;
     void SetMenuBar(const MenuBar *menu) override;
     void Present() override;
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
-    void PlaySound(const char *fileName) override;
+    void StartSound(const char *fileName) override;
     // The system's MessageBox, opened on the message fiber: its modal loop
     // runs there while the framework's loop goes on.
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;
@@ -53,6 +56,7 @@ private:
     // inside a modal loop or a box, until it has something for the
     // framework or the pulse after `pulseMs`).
     void PumpMessages(std::optional<std::uint64_t> pulseMs = std::nullopt);
+    void Release();
 
     Surface m_surface;
     std::unique_ptr<System> m_sys;

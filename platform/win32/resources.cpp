@@ -18,8 +18,6 @@
 
 #include <windows.h>
 
-#undef FindResource
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -189,7 +187,7 @@ std::map<std::pair<int, std::string>, Entry> g_found;
 
 } // namespace
 
-const Resource *FindResource(std::string_view name, ResourceType type) {
+const Resource *LookupResource(std::string_view name, ResourceType type) {
     std::string upper(name);
     for (char &c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -15,6 +15,7 @@
 #include "game/cgameprobe.h"
 #include "platform/files.h"
 #include "platform/framework/cmenu.h"
+#include "platform/framework/loop.h"
 #include "platform/framework/procstate.h"
 #include "platform/framework/runtime.h"
 #include "platform/headless/host.h"
@@ -109,8 +110,9 @@ TEST_F(AppTest, start_up_creates_shows_and_paints_the_window_as_asked) {
     CQZLWnd &wnd = Start();
     const WindowSpec &window = m_host->Window();
     EXPECT_EQ(window.title, "QUARZEL");
-    EXPECT_EQ(window.style, 0xCB0000u);
-    EXPECT_EQ(CRect(window.left, window.top, window.right, window.bottom), CRect(20, 15, 620, 465));
+    EXPECT_TRUE(window.caption && window.systemMenu && window.minimizeBox && window.maximizeBox);
+    EXPECT_FALSE(window.resizable);
+    EXPECT_EQ(window.rect, CRect(20, 15, 620, 465));
     ASSERT_NE(window.icon, nullptr);
     EXPECT_EQ(window.icon->Width(), 32);
     EXPECT_TRUE(m_host->IsShown());
@@ -212,7 +214,7 @@ TEST_F(AppTest, quit_and_close_end_the_loop_with_exit_code_0) {
     close.kind = EventKind::Close;
     for (const Event &ev : {Command(ID_GAME_QUIT), close}) {
         m_host->Inject(ev);
-        EXPECT_EQ(RunApplication(*m_host, SW_SHOWNORMAL), 0);
+        EXPECT_EQ(RunApplication(*m_host), 0);
         EXPECT_EQ(theApp.m_pMainWnd, nullptr) << "the window deleted itself";
         EXPECT_FALSE(m_host->HasWindow());
         EXPECT_FALSE(m_host->HasQueuedEvents());

@@ -2,6 +2,7 @@
 // the board's painting, a new game and the end of a game.
 #include <gtest/gtest.h>
 
+#include "platform/framework/runtime.h"
 #include "support/game_board.h"
 
 namespace {

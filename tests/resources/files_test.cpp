@@ -100,7 +100,7 @@ TEST(BitmapFiles, are_4_bit_uncompressed_bottom_up_with_the_16_colour_palette) {
 
 TEST(BitmapFiles, are_embedded_under_their_names_byte_for_byte) {
     for (const BitmapFile &b : BITMAPS) {
-        const Resource *res = FindResource(b.name, ResourceType::Bitmap);
+        const Resource *res = LookupResource(b.name, ResourceType::Bitmap);
         ASSERT_NE(res, nullptr) << b.name;
         std::vector<std::uint8_t> file = ReadFile(RESOURCES / (Lower(b.name) + ".bmp"));
         EXPECT_EQ(std::vector<std::uint8_t>(res->data, res->data + res->size), file) << b.name;
@@ -108,11 +108,11 @@ TEST(BitmapFiles, are_embedded_under_their_names_byte_for_byte) {
 }
 
 TEST(Lookup, ignores_case_of_the_requested_name) {
-    const Resource *upper = FindResource("QZLBALL", ResourceType::Bitmap);
+    const Resource *upper = LookupResource("QZLBALL", ResourceType::Bitmap);
     ASSERT_NE(upper, nullptr);
     EXPECT_STREQ(upper->name, "QZLBALL");
     for (const char *name : {"qzlball", "QzLbAlL"}) {
-        EXPECT_EQ(FindResource(name, ResourceType::Bitmap), upper) << name;
+        EXPECT_EQ(LookupResource(name, ResourceType::Bitmap), upper) << name;
         CBitmap bitmap;
         ASSERT_TRUE(bitmap.LoadBitmap(name)) << name;
         BITMAP info;
@@ -120,9 +120,9 @@ TEST(Lookup, ignores_case_of_the_requested_name) {
         EXPECT_EQ(info.bmWidth, 18) << name;
         EXPECT_EQ(info.bmHeight, 18) << name;
     }
-    EXPECT_NE(FindResource("QZLIcon", ResourceType::Icon), nullptr);
-    EXPECT_EQ(FindResource("qzlbal", ResourceType::Bitmap), nullptr);
-    EXPECT_EQ(FindResource("qzlball", ResourceType::Icon), nullptr) << "types stay apart";
+    EXPECT_NE(LookupResource("QZLIcon", ResourceType::Icon), nullptr);
+    EXPECT_EQ(LookupResource("qzlbal", ResourceType::Bitmap), nullptr);
+    EXPECT_EQ(LookupResource("qzlball", ResourceType::Icon), nullptr) << "types stay apart";
 }
 
 TEST(Icon, is_one_32x32_16_colour_image_with_an_all_opaque_mask) {
@@ -145,13 +145,13 @@ TEST(Icon, is_one_32x32_16_colour_image_with_an_all_opaque_mask) {
     for (std::size_t i = mask; i < d.size(); ++i)
         EXPECT_EQ(d[i], 0) << "AND mask byte " << i;
 
-    const Resource *res = FindResource("QZLIcon", ResourceType::Icon);
+    const Resource *res = LookupResource("QZLIcon", ResourceType::Icon);
     ASSERT_NE(res, nullptr);
     EXPECT_EQ(std::vector<std::uint8_t>(res->data, res->data + res->size), d);
 }
 
 TEST(Icon, decodes_to_the_game_in_miniature_with_no_transparent_pixels) {
-    const Resource *res = FindResource("QZLIcon", ResourceType::Icon);
+    const Resource *res = LookupResource("QZLIcon", ResourceType::Icon);
     ASSERT_NE(res, nullptr);
     std::vector<std::uint8_t> transparent;
     auto icon = DecodeIco(res->data, res->size, &transparent);

@@ -42,11 +42,11 @@ TEST(WindowsResources, menus_come_back_with_their_items_ids_and_sub_popup) {
 }
 
 TEST(WindowsResources, unknown_names_and_other_types_find_nothing) {
-    EXPECT_EQ(FindResource("qzlmenu", ResourceType::Menu), nullptr);
-    EXPECT_EQ(FindResource("qzlball", ResourceType::Menu), nullptr);
-    EXPECT_EQ(FindResource("#1", ResourceType::Bitmap), nullptr);
-    EXPECT_EQ(FindResource("", ResourceType::Icon), nullptr);
-    EXPECT_NE(FindResource("qzlicon", ResourceType::Icon), nullptr);
+    EXPECT_EQ(LookupResource("qzlmenu", ResourceType::Menu), nullptr);
+    EXPECT_EQ(LookupResource("qzlball", ResourceType::Menu), nullptr);
+    EXPECT_EQ(LookupResource("#1", ResourceType::Bitmap), nullptr);
+    EXPECT_EQ(LookupResource("", ResourceType::Icon), nullptr);
+    EXPECT_NE(LookupResource("qzlicon", ResourceType::Icon), nullptr);
 }
 
 } // namespace

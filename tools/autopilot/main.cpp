@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/framework/runtime.h"
 #include "platform/headless/host.h"
 #include "platform/host.h"
 #include "tools/autopilot/pilot.h"

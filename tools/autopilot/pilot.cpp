@@ -2,6 +2,7 @@
 // running program, in the order and with the clock handling of the replay
 // tool, so that replaying the script plays the very same game.
 #include "tools/autopilot/pilot.h"
+#include "platform/framework/loop.h"
 
 #include <cmath>
 

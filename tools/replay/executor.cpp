@@ -1,5 +1,6 @@
 // Carrying out replay commands through the program's own message loop.
 #include "tools/replay/executor.h"
+#include "platform/framework/loop.h"
 
 #include <cstdio>
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/cqzlapp.h"
+#include "platform/framework/runtime.h"
 #include "platform/framework/winapp.h"
 #include "platform/headless/host.h"
 #include "tools/replay/executor.h"

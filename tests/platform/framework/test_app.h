@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/framework/procstate.h"
+#include "platform/framework/runtime.h"
 #include "platform/framework/winapp.h"
 #include "platform/framework/wnd.h"
 #include "platform/headless/host.h"

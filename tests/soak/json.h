@@ -1,4 +1,4 @@
-// A small JSON reader for the hardening checks: enough to take apart the
+// A small JSON reader for the soak checks: enough to take apart the
 // replay tool's trace lines (objects, arrays, strings, numbers, null).
 // Malformed text gives nothing, with the offset of the fault.
 #pragma once

@@ -1,10 +1,10 @@
 // The trace rules: each line decoded into a TraceState, checked alone, then
 // against the line before it.
-#include "tests/hardening/trace_checker.h"
+#include "tests/soak/trace_checker.h"
 
 #include <algorithm>
 
-#include "tests/hardening/json.h"
+#include "tests/soak/json.h"
 
 namespace {
 

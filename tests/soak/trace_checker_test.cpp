@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardening/replay_process.h"
-#include "tests/hardening/trace_checker.h"
+#include "tests/soak/replay_process.h"
+#include "tests/soak/trace_checker.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "tests/hardening/trace_checker.h"
+#include "tests/soak/trace_checker.h"
 
 int main(int argc, char **argv) {
     long long minTicks = 0;

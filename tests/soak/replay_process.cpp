@@ -1,7 +1,7 @@
 // The child process: stdout and stderr go to files read back afterwards (no
 // pipe can fill up), the working folder is set, and as root the child gives
 // up its groups and switches to nobody before it runs the tool.
-#include "tests/hardening/replay_process.h"
+#include "tests/soak/replay_process.h"
 
 #include <fcntl.h>
 #include <grp.h>

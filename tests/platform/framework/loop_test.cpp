@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log_wnd.h"
+#include "platform/framework/loop.h"
 #include "platform/framework/runtime.h"
 #include "test_app.h"
 
@@ -29,7 +30,7 @@ TEST_F(WindowTest, failed_start_up_ends_without_a_loop_and_reports_failure) {
         return FALSE;
     };
     Host().Inject(Mouse(5));
-    EXPECT_EQ(RunApplication(Host(), SW_SHOWNORMAL), 255);
+    EXPECT_EQ(RunApplication(Host()), 255);
     EXPECT_EQ(nCalls, 1);
     EXPECT_TRUE(Host().HasQueuedEvents()) << "no event was taken";
 }
@@ -41,7 +42,7 @@ TEST_F(WindowTest, start_up_without_a_created_window_fails_and_frees_the_object)
         g_testApp.m_pMainWnd = new CLogWnd(&m_log, &bDeleted);
         return TRUE;
     };
-    EXPECT_EQ(RunApplication(Host(), SW_SHOWNORMAL), 255);
+    EXPECT_EQ(RunApplication(Host()), 255);
     EXPECT_TRUE(bDeleted);
     EXPECT_EQ(g_testApp.m_pMainWnd, nullptr);
 }
@@ -66,8 +67,9 @@ TEST_F(WindowTest, loop_takes_input_then_paints_then_ticks_until_quit) {
     };
     Host().Inject(Mouse(1));
     Host().Inject(Mouse(2));
+    Host().SetStartupShowState(ShowState::Maximized);
 
-    EXPECT_EQ(RunApplication(Host(), SW_SHOWMAXIMIZED), 7);
+    EXPECT_EQ(RunApplication(Host()), 7);
     EXPECT_EQ(m_log, (Log{"activate 1", "mouse 1,300", "mouse 2,300", "paint", "timer 1 at 100",
                           "timer 1 at 200", "timer 1 at 300"}));
     EXPECT_EQ(Host().NowMs(), 300u);
@@ -81,7 +83,7 @@ TEST_F(WindowTest, loop_ends_as_a_close_would_when_the_host_has_nothing_more) {
         g_testApp.m_pMainWnd = pWnd;
         return TRUE;
     };
-    EXPECT_EQ(RunApplication(Host(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(RunApplication(Host()), 0);
     EXPECT_EQ(m_log, Log{"destroy"});
     EXPECT_TRUE(bDeleted);
 }
@@ -200,6 +202,124 @@ TEST_F(WindowTest, a_box_whose_host_runs_dry_returns_and_the_loop_then_ends) {
         }
         return false;
     });
-    EXPECT_EQ(RunApplication(Host(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(RunApplication(Host()), 0);
     EXPECT_EQ(m_log, (Log{"timer 1", "activate 0", "activate 1", "box returned", "destroy"}));
+}
+
+TEST_F(WindowTest, a_repaint_from_the_system_runs_the_paint_handler_even_beneath_a_box) {
+    CLogWnd *pWnd = ShownWindow(&m_log, Host());
+    Event repaint;
+    repaint.kind = EventKind::Repaint;
+    repaint.area = CRect(10, 10, 50, 40);
+    Host().Inject(repaint);
+    RunEventsUntil(Host().NowMs());
+    EXPECT_EQ(m_log, Log{"paint"});
+
+    m_log.clear();
+    int nIdle = 0;
+    Host().SetIdleHandler([&](std::optional<std::uint64_t>) {
+        if (nIdle++ == 0) {
+            Host().Inject(repaint);
+            return true;
+        }
+        return Host().DismissBox();
+    });
+    Host().HoldNextBox();
+    pWnd->MessageBox("text", "caption");
+    EXPECT_EQ(m_log, (Log{"activate 0", "paint", "activate 1"}));
+}
+
+TEST_F(WindowTest, the_window_is_disabled_while_any_box_is_open) {
+    CLogWnd *pWnd = ShownWindow(&m_log, Host());
+    std::vector<bool> enabled;
+    int nIdle = 0;
+    Host().SetIdleHandler([&](std::optional<std::uint64_t>) {
+        enabled.push_back(Host().IsEnabled());
+        if (nIdle++ == 0) { // a second box on the first, from beneath it
+            Host().HoldNextBox();
+            ::MessageBox(nullptr, "inner", "error", MB_ICONEXCLAMATION);
+            enabled.push_back(Host().IsEnabled());
+            return true;
+        }
+        return Host().DismissBox();
+    });
+    Host().HoldNextBox();
+    pWnd->MessageBox("outer", "caption");
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(Host().IsEnabled()) << "enabled again once the last box closed";
+}
+
+// A host that counts its start and end, and may refuse to start.
+class CountingHost : public HeadlessHost {
+public:
+    explicit CountingHost(bool bStarts) : m_bStarts(bStarts) {}
+    bool Start() override {
+        ++m_nStarts;
+        return m_bStarts;
+    }
+    void End(int code) override {
+        m_ends.push_back(code);
+        HeadlessHost::End(code);
+    }
+    bool m_bStarts;
+    int m_nStarts = 0;
+    std::vector<int> m_ends;
+};
+
+TEST_F(WindowTest, run_application_starts_and_ends_its_host_once_and_puts_the_old_one_back) {
+    struct Case {
+        bool bStarts;
+        BOOL bInit;
+        int nCode;
+    };
+    for (const Case &c : {Case{false, TRUE, EXIT_NO_HOST}, Case{true, FALSE, EXIT_NO_APPLICATION},
+                          Case{true, TRUE, 0}}) {
+        CountingHost host(c.bStarts);
+        int nInits = 0;
+        g_testApp.m_init = [&] {
+            ++nInits;
+            EXPECT_EQ(&CurrentHost(), &host);
+            if (c.bInit) {
+                auto *pWnd = new CLogWnd(&m_log);
+                pWnd->CreateDefault();
+                g_testApp.m_pMainWnd = pWnd;
+            }
+            return c.bInit;
+        };
+        EXPECT_EQ(RunApplication(host), c.nCode);
+        EXPECT_EQ(host.m_nStarts, 1);
+        EXPECT_EQ(nInits, c.bStarts ? 1 : 0) << "no application on a host that did not start";
+        EXPECT_EQ(host.m_ends, std::vector<int>{c.nCode});
+        EXPECT_EQ(&CurrentHost(), &Host());
+    }
+}
+
+TEST_F(WindowTest, startup_show_states_reach_the_window_and_only_activating_ones_activate) {
+    struct Case {
+        ShowState startup;
+        int nCmdShow;
+        bool bActivated;
+    };
+    for (const Case &c : {Case{ShowState::Normal, SW_SHOWNORMAL, true},
+                          Case{ShowState::Minimized, SW_SHOWMINIMIZED, true},
+                          Case{ShowState::Maximized, SW_SHOWMAXIMIZED, true},
+                          Case{ShowState::NormalNoActivate, SW_SHOWNOACTIVATE, false},
+                          Case{ShowState::MinimizedNoActivate, SW_SHOWMINNOACTIVE, false}}) {
+        m_log.clear();
+        g_testApp.m_init = [&] {
+            auto *pWnd = new CLogWnd(&m_log);
+            pWnd->CreateDefault();
+            g_testApp.m_pMainWnd = pWnd;
+            EXPECT_EQ(g_testApp.m_nCmdShow, c.nCmdShow);
+            pWnd->ShowWindow(g_testApp.m_nCmdShow);
+            PostQuitMessage(0);
+            return TRUE;
+        };
+        Host().SetStartupShowState(c.startup);
+        EXPECT_EQ(RunApplication(Host()), 0);
+        EXPECT_EQ(Host().GetShowState(), c.startup);
+        EXPECT_EQ(m_log.size() == 1 && m_log[0] == "activate 1", c.bActivated);
+        if (CWnd *pWnd = g_testApp.m_pMainWnd)
+            pWnd->DestroyWindow();
+    }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "log_wnd.h"
+#include "platform/framework/loop.h"
 #include "test_app.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Recursive-descent JSON reading, strict about structure; numbers go through
 // strtod so the trace's round-trip doubles come back exactly.
-#include "tests/hardening/json.h"
+#include "tests/soak/json.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Tests of the platform file operations under the settings file: creating never truncates,
 // a new file takes its model's permission, and a replacement is all or nothing.
 #include "platform/files.h"
-#include "settings_fixture.h"
+#include "tests/settings/settings_fixture.h"
 
 #include <filesystem>
 #include <string>

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardening/json.h"
-#include "tests/hardening/replay_process.h"
+#include "tests/soak/json.h"
+#include "tests/soak/replay_process.h"
 
 namespace fs = std::filesystem;
 

@@ -212,9 +212,9 @@ TEST_F(WindowTest, window_is_created_as_asked_with_its_class_icon) {
     ASSERT_TRUE(pWnd->Create(pszClass, "QUARZEL", 0xCB0000, CRect(20, 15, 620, 465)));
     const WindowSpec &window = Host().Window();
     EXPECT_EQ(window.title, "QUARZEL");
-    EXPECT_EQ(window.className, pszClass);
-    EXPECT_EQ(window.style, 0xCB0000u);
-    EXPECT_EQ(CRect(window.left, window.top, window.right, window.bottom), CRect(20, 15, 620, 465));
+    EXPECT_TRUE(window.caption && window.systemMenu && window.minimizeBox && window.maximizeBox);
+    EXPECT_FALSE(window.resizable);
+    EXPECT_EQ(window.rect, CRect(20, 15, 620, 465));
     EXPECT_EQ(window.icon, &hIcon->image);
     EXPECT_EQ(Host().Menu(), nullptr) << "no menu was asked for";
     pWnd->DestroyWindow();
