@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/menu.h"
+#include "platform/win32/picture.h"
 
 #include <windows.h>
 // After windows.h, which they build on.
@@ -42,6 +43,39 @@ std::uint32_t DibPixel(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+// A function of user32 that older Windows versions lack; null there.
+template <typename Fn> Fn User32Function(const char *name) {
+    FARPROC proc = ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+}
+
+// The DPI of the display the window is on (per monitor from Windows 10
+// 1607; the system's before that).
+int DpiOf(HWND hWnd) {
+    static const auto getDpiForWindow = User32Function<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
+    if (getDpiForWindow)
+        if (UINT dpi = getDpiForWindow(hWnd))
+            return static_cast<int>(dpi);
+    HDC hdc = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(hdc, LOGPIXELSX);
+    ::ReleaseDC(nullptr, hdc);
+    return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The frame round a client area of a window of `style` with a menu bar, at
+// `dpi`: the outer rectangle of an empty client area at the origin.
+RECT FrameAt(DWORD style, int dpi) {
+    static const auto adjustForDpi =
+        User32Function<BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT)>(
+            "AdjustWindowRectExForDpi");
+    RECT frame{0, 0, 0, 0};
+    if (adjustForDpi)
+        adjustForDpi(&frame, style, TRUE, 0, static_cast<UINT>(dpi));
+    else
+        ::AdjustWindowRectEx(&frame, style, TRUE, 0);
+    return frame;
+}
+
 LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void CALLBACK MessageFiber(LPVOID param);
 void CALLBACK Pulse(HWND, UINT, UINT_PTR, DWORD);
@@ -65,7 +99,21 @@ struct Win32Host::System {
     bool insideDispatch = false;
     UINT_PTR pulse = 0;
 
+    // The window's geometry: the client area it has at 96 dpi (the part of
+    // the game surface it shows) and its style; where the picture stands in
+    // the client area now; full screen, and the window it was before.
+    int baseWidth = CLIENT_WIDTH, baseHeight = CLIENT_HEIGHT;
+    DWORD style = 0;
+    Picture picture = Picture::Fit(CLIENT_WIDTH, CLIENT_HEIGHT, CLIENT_WIDTH, CLIENT_HEIGHT);
+    bool fullScreen = false;
+    LONG windowedStyle = 0;
+    WINDOWPLACEMENT windowed{};
+
     std::deque<Event> queue;
+    // No more events will come: the session ends, or WM_QUIT came from
+    // outside (with its code).
+    bool ended = false;
+    std::optional<int> quitCode;
     // Boxes the framework asked for that the message fiber has not opened
     // yet, and how many of the system's boxes are open.
     std::deque<std::pair<int, MessageBoxSpec>> pendingBoxes;
@@ -135,20 +183,27 @@ struct Win32Host::System {
         Queue(ev);
     }
 
-    // Puts the part rc of the window surface on the screen.
-    void Blit(HDC hdc, RECT rc) {
-        rc.left = std::max<LONG>(rc.left, 0);
-        rc.top = std::max<LONG>(rc.top, 0);
-        rc.right = std::min<LONG>(rc.right, surface->Width());
-        rc.bottom = std::min<LONG>(rc.bottom, surface->Height());
-        const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-        if (w <= 0 || h <= 0)
+    // Puts the part `game` of the picture on the screen, each game pixel a
+    // block of scale x scale client pixels.
+    void Blit(HDC hdc, const CRect &game) {
+        const CRect rc = game.Intersect(CRect(0, 0, picture.baseWidth, picture.baseHeight))
+                             .Intersect(surface->Bounds());
+        if (rc.IsEmpty())
             return;
+        const int n = picture.scale;
+        const int w = rc.Width() * n, h = rc.Height() * n;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y) {
+        for (int y = 0; y < rc.Height(); ++y) {
             const COLORREF *row = surface->Row(rc.top + y) + rc.left;
-            std::transform(row, row + w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w,
-                           DibPixel);
+            std::uint32_t *out = pixels.data() + static_cast<std::ptrdiff_t>(y) * n * w;
+            if (n == 1) {
+                std::transform(row, row + w, out, DibPixel);
+                continue;
+            }
+            for (int x = 0; x < rc.Width(); ++x)
+                std::fill_n(out + x * n, n, DibPixel(row[x]));
+            for (int i = 1; i < n; ++i)
+                std::copy_n(out, w, out + static_cast<std::ptrdiff_t>(i) * w);
         }
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -157,8 +212,96 @@ struct Win32Host::System {
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        ::SetDIBitsToDevice(hdc, rc.left, rc.top, static_cast<DWORD>(w), static_cast<DWORD>(h), 0,
+        const CRect to = picture.ToClient(rc);
+        ::SetDIBitsToDevice(hdc, to.left, to.top, static_cast<DWORD>(w), static_cast<DWORD>(h), 0,
                             0, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+    }
+
+    // Paints the part of client rectangle `rc` that lies beside the picture
+    // black.
+    void PaintSurround(HDC hdc, const RECT &rc) {
+        const CRect pic = picture.InClient();
+        const RECT bands[] = {
+            {rc.left, rc.top, rc.right, std::min<LONG>(rc.bottom, pic.top)},
+            {rc.left, std::max<LONG>(rc.top, pic.bottom), rc.right, rc.bottom},
+            {rc.left, std::max<LONG>(rc.top, pic.top), std::min<LONG>(rc.right, pic.left),
+             std::min<LONG>(rc.bottom, pic.bottom)},
+            {std::max<LONG>(rc.left, pic.right), std::max<LONG>(rc.top, pic.top), rc.right,
+             std::min<LONG>(rc.bottom, pic.bottom)},
+        };
+        for (const RECT &band : bands)
+            if (band.right > band.left && band.bottom > band.top)
+                ::FillRect(hdc, &band, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    }
+
+    // The picture at the largest whole multiple that fits the client area,
+    // centred on black: the DPI's multiple in a normal window, which is
+    // sized for it, and as large as fits when maximised or full screen.
+    void UpdatePicture() {
+        RECT client;
+        if (!hWnd || !::GetClientRect(hWnd, &client) || ::IsIconic(hWnd))
+            return;
+        Picture fit = Picture::Fit(baseWidth, baseHeight, client.right, client.bottom);
+        if (fit.scale == picture.scale && fit.offsetX == picture.offsetX &&
+            fit.offsetY == picture.offsetY)
+            return;
+        picture = fit;
+        ::InvalidateRect(hWnd, nullptr, FALSE);
+    }
+
+    // Sizes a normal window for `dpi`: a client area of the DPI's whole
+    // multiple of the 96-dpi one (smaller when that does not fit the work
+    // area), its top-left corner at `topLeft`. At 96 dpi the window stays
+    // as it was made.
+    void SizeForDpi(int dpi, POINT topLeft) {
+        if (!hWnd || fullScreen || ::IsZoomed(hWnd) || ::IsIconic(hWnd))
+            return;
+        const RECT frame = FrameAt(style, dpi);
+        const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        ::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+        const int n = FittingScale(DpiScale(dpi), baseWidth, baseHeight, frameWidth, frameHeight,
+                                   monitor.rcWork.right - monitor.rcWork.left,
+                                   monitor.rcWork.bottom - monitor.rcWork.top);
+        ::SetWindowPos(hWnd, nullptr, topLeft.x, topLeft.y, n * baseWidth + frameWidth,
+                       n * baseHeight + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdatePicture();
+    }
+
+    // F11 and Alt+Enter: full screen is the monitor covered by the client
+    // area and the menu bar, without caption or frame; back, the window is
+    // where and as it was (normal or maximised).
+    void ToggleFullScreen() {
+        if (!hWnd || ::IsIconic(hWnd))
+            return;
+        if (!fullScreen) {
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            windowed.length = sizeof(windowed);
+            if (!::GetWindowPlacement(hWnd, &windowed) ||
+                !::GetMonitorInfoW(::MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+                return;
+            windowedStyle = ::GetWindowLongW(hWnd, GWL_STYLE);
+            fullScreen = true;
+            // Not maximised either while it covers the monitor: back, the
+            // placement maximises it anew.
+            ::SetWindowLongW(
+                hWnd, GWL_STYLE,
+                (windowedStyle & ~static_cast<LONG>(WS_OVERLAPPEDWINDOW | WS_MAXIMIZE)) | WS_POPUP);
+            const RECT &m = monitor.rcMonitor;
+            ::SetWindowPos(hWnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                           SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        } else {
+            fullScreen = false;
+            ::SetWindowLongW(hWnd, GWL_STYLE, windowedStyle & ~static_cast<LONG>(WS_MAXIMIZE));
+            ::SetWindowPlacement(hWnd, &windowed);
+            ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER |
+                               SWP_FRAMECHANGED);
+        }
+        UpdatePicture();
+        ::InvalidateRect(hWnd, nullptr, FALSE);
     }
 
     LRESULT OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -169,18 +312,52 @@ struct Win32Host::System {
             // current, so a paint only copies it out again.
             PAINTSTRUCT ps;
             HDC hdc = ::BeginPaint(hWnd, &ps);
-            Blit(hdc, ps.rcPaint);
+            const RECT &rc = ps.rcPaint;
+            Blit(hdc, picture.ToGame(CRect(rc.left, rc.top, rc.right, rc.bottom)));
+            PaintSurround(hdc, rc);
             ::EndPaint(hWnd, &ps);
             return 0;
         }
         case WM_ERASEBKGND:
             return 1; // no background: every pixel comes from the surface
         case WM_MOUSEMOVE:
-            ev.kind = EventKind::MouseMove;
-            ev.x = GET_X_LPARAM(lParam);
-            ev.y = GET_Y_LPARAM(lParam);
-            Queue(ev);
+            // Over the black beside the picture the mouse is outside the
+            // game's client area.
+            if (auto at = picture.ToGame(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+                ev.kind = EventKind::MouseMove;
+                ev.x = at->x;
+                ev.y = at->y;
+                Queue(ev);
+            }
             return 0;
+        case WM_KEYDOWN:
+            // F11, not repeated, toggles full screen.
+            if (wParam == VK_F11 && !(lParam & (1 << 30))) {
+                ToggleFullScreen();
+                return 0;
+            }
+            break;
+        case WM_SYSKEYDOWN:
+            // Alt+Enter too.
+            if (wParam == VK_RETURN && (lParam & (1 << 29))) {
+                if (!(lParam & (1 << 30)))
+                    ToggleFullScreen();
+                return 0;
+            }
+            break;
+        case WM_SYSCHAR:
+            // Its character is no menu key: no beep.
+            if (wParam == VK_RETURN)
+                return 0;
+            break;
+        case WM_DPICHANGED: {
+            // Moved to a display of another DPI: sized for it where the
+            // system suggests.
+            const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+            SizeForDpi(HIWORD(wParam), POINT{suggested->left, suggested->top});
+            UpdatePicture();
+            return 0;
+        }
         case WM_MENUSELECT:
             // The menu bar and the system menu alike, by mouse or keyboard.
             ev.kind = EventKind::MenuSelect;
@@ -206,7 +383,20 @@ struct Win32Host::System {
             // window is there to take over.
             if (wParam == SIZE_MINIMIZED)
                 ReportActivation(false);
+            else
+                UpdatePicture();
             break;
+        case WM_QUERYENDSESSION:
+            return TRUE; // nothing to ask: the settings file is always whole
+        case WM_ENDSESSION:
+            // Logging off ends the program as its close box does; under a
+            // box too, whose loop ends with no more events, as the
+            // framework's does when the program is ending.
+            if (wParam) {
+                ended = true;
+                YieldToFramework();
+            }
+            return 0;
         case WM_CLOSE:
             // The framework decides: by default it destroys the window.
             ev.kind = EventKind::Close;
@@ -243,8 +433,13 @@ void CALLBACK MessageFiber(LPVOID param) {
         s->OpenPendingBoxes();
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
+            if (msg.message == WM_QUIT) {
+                // Posted from outside: the program ends with its code,
+                // taking no more events.
+                s->quitCode = static_cast<int>(msg.wParam);
+                s->ended = true;
                 continue;
+            }
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
@@ -437,6 +632,19 @@ bool Win32Host::OpenWindow(const WindowSpec &window) {
     if (!s.hWnd)
         return false;
     s.hDC = ::GetDC(s.hWnd);
+    // The client area the window has at 96 dpi is the part of the game
+    // surface it shows, at every DPI and when maximised.
+    s.style = style;
+    const RECT frame = FrameAt(style, USER_DEFAULT_SCREEN_DPI);
+    s.baseWidth = std::clamp<int>(r.Width() - (frame.right - frame.left), 1, m_surface.Width());
+    s.baseHeight = std::clamp<int>(r.Height() - (frame.bottom - frame.top), 1, m_surface.Height());
+    s.picture = Picture::Fit(s.baseWidth, s.baseHeight, s.baseWidth, s.baseHeight);
+    // On a display above 96 dpi, the window at the whole multiple the DPI
+    // asks for, where a 96-dpi window would stand scaled to it.
+    const int dpi = DpiOf(s.hWnd);
+    if (dpi != USER_DEFAULT_SCREEN_DPI)
+        s.SizeForDpi(dpi, POINT{::MulDiv(r.left, dpi, USER_DEFAULT_SCREEN_DPI),
+                                ::MulDiv(r.top, dpi, USER_DEFAULT_SCREEN_DPI)});
     return true;
 }
 
@@ -481,6 +689,7 @@ void Win32Host::CloseWindow() {
     s.hWnd = nullptr;
     s.hDC = nullptr;
     s.hMenu = nullptr;
+    s.fullScreen = false;
 }
 
 void Win32Host::SetMenuBar(const MenuBar *menu) {
@@ -504,7 +713,7 @@ void Win32Host::Present() {
     if (!m_sys->hDC || ::IsIconic(m_sys->hWnd))
         return;
     for (const CRect &rc : damage)
-        m_sys->Blit(m_sys->hDC, RECT{rc.left, rc.top, rc.right, rc.bottom});
+        m_sys->Blit(m_sys->hDC, rc);
 }
 
 void Win32Host::PumpMessages(std::optional<std::uint64_t> pulseMs) {
@@ -519,6 +728,8 @@ void Win32Host::PumpMessages(std::optional<std::uint64_t> pulseMs) {
 
 std::optional<Event> Win32Host::PollEvent() {
     System &s = *m_sys;
+    if (s.ended)
+        return std::nullopt;
     if (s.queue.empty()) {
         if (!s.pendingBoxes.empty())
             PumpMessages(0);
@@ -536,6 +747,8 @@ std::optional<Event> Win32Host::PollEvent() {
 
 bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     System &s = *m_sys;
+    if (s.ended)
+        return false;
     if (!s.queue.empty())
         return true;
     std::uint64_t now = NowMs();
@@ -554,6 +767,10 @@ bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
         wait ? static_cast<DWORD>(std::min<std::uint64_t>(*wait, 0x7FFFFFFF)) : INFINITE;
     ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     return true;
+}
+
+std::optional<int> Win32Host::QuitCode() const {
+    return m_sys->quitCode;
 }
 
 void Win32Host::StartSound(const char *fileName) {

@@ -6,5 +6,7 @@
 
 int main() {
     Win32Host host;
-    return RunApplication(host);
+    const int code = RunApplication(host);
+    // A WM_QUIT from outside ends the loop with its own code.
+    return host.QuitCode().value_or(code);
 }

@@ -4,11 +4,14 @@
 // pixels. Built with the Linux tests; needs `make windows` first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <pwd.h>
@@ -30,6 +33,13 @@ using namespace std::chrono_literals;
 constexpr int WINDOW_LEFT = 20, WINDOW_TOP = 15, WINDOW_RIGHT = 620;
 constexpr std::uint32_t BLACK = 0x000000, WHITE = 0xFFFFFF;
 constexpr std::uint32_t BIG_TEXT = 0xDCDC00, SMALL_TEXT = 0x4000FF, PADDLE = 0x00FFFF;
+
+struct CPointXY {
+    int x = 0, y = 0;
+};
+
+// The picture's size at 96 dpi: the client area of the game's window.
+constexpr int PICTURE_WIDTH = 594, PICTURE_HEIGHT = 406;
 
 int Count(const Image &img, std::uint32_t colour) {
     int n = 0;
@@ -64,7 +74,7 @@ protected:
             ::waitpid(m_pid, nullptr, 0);
             // A program started through `start` is a process of its own:
             // ending the prefix's server ends whatever still runs in it.
-            std::string command = std::string("WINEPREFIX=") + QZ_WINE_PREFIX + " wineserver -k";
+            std::string command = "WINEPREFIX=" + m_prefix + " wineserver -k";
             std::system(command.c_str());
         }
         std::error_code ec;
@@ -75,9 +85,10 @@ protected:
     // the idle board with its yellow title. With `startOptions`, or for
     // another file (a shortcut), Windows' `start` starts it, waiting for its
     // end and passing its exit code on; with options it returns at once.
+    // Without `waitForBoard` it returns at once.
     void Launch(const std::vector<std::string> &startOptions = {},
-                const std::string &program = QZ_WIN32_EXE) {
-        std::vector<std::string> args = {QZ_WINE_RUN, QZ_WINE_PREFIX};
+                const std::string &program = QZ_WIN32_EXE, bool waitForBoard = true) {
+        std::vector<std::string> args = {QZ_WINE_RUN, m_prefix};
         if (!startOptions.empty() || program != QZ_WIN32_EXE) {
             args.insert(args.end(), {"start", "/wait"});
             args.insert(args.end(), startOptions.begin(), startOptions.end());
@@ -88,6 +99,8 @@ protected:
         if (m_pid == 0) {
             fs::current_path(m_folder);
             ::setenv("DISPLAY", s_x->Display().c_str(), 1);
+            if (!m_desktop.empty())
+                ::setenv("QZ_WINE_DESKTOP", m_desktop.c_str(), 1);
             std::vector<char *> argv;
             for (std::string &a : args)
                 argv.push_back(a.data());
@@ -96,7 +109,7 @@ protected:
             ::_exit(127);
         }
         ASSERT_GT(m_pid, 0);
-        if (!startOptions.empty())
+        if (!startOptions.empty() || !waitForBoard)
             return;
         auto until = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < until) {
@@ -183,7 +196,7 @@ protected:
     // its exit code, and its standard output in `out`.
     int Wine(const std::vector<std::string> &args, std::string *out = nullptr) {
         std::string command =
-            "DISPLAY=" + s_x->Display() + " " + QZ_WINE_RUN + " " + QZ_WINE_PREFIX;
+            "DISPLAY=" + s_x->Display() + " " + m_environment + QZ_WINE_RUN + " " + m_prefix;
         for (const std::string &a : args)
             command += " '" + a + "'";
         FILE *pipe = ::popen(command.c_str(), "r");
@@ -213,6 +226,74 @@ protected:
         return Client(32, 0, 386, 360) == a;
     }
 
+    // The game's window as another program sees it: its client area's size
+    // and top-left corner on the screen, and its DPI.
+    struct ClientArea {
+        int width = 0, height = 0, x = 0, y = 0, dpi = 0;
+        Image Shot() const { return s_x->Shot(x, y, width, height); }
+    };
+    std::optional<ClientArea> Probe() {
+        std::string out;
+        if (Wine({QZ_WIN32_PROBE, "client", "QUARZEL"}, &out) != 0)
+            return std::nullopt;
+        ClientArea c;
+        if (std::sscanf(out.c_str(), "%d %d %d %d %d", &c.width, &c.height, &c.x, &c.y, &c.dpi) !=
+            5)
+            return std::nullopt;
+        return c;
+    }
+    // Where the picture at `scale` stands centred in client area `c`.
+    static CPointXY Centred(const ClientArea &c, int scale) {
+        return CPointXY{std::max(0, (c.width - PICTURE_WIDTH * scale) / 2),
+                        std::max(0, (c.height - PICTURE_HEIGHT * scale) / 2)};
+    }
+    // Waits until the window's client area is as `want` says (if given) and
+    // shows the start-up title in the picture at `scale`, centred.
+    std::optional<ClientArea> WaitForTitle(int scale,
+                                           std::function<bool(const ClientArea &)> want = {}) {
+        auto until = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(300ms);
+            auto c = Probe();
+            if (!c || (want && !want(*c)))
+                continue;
+            CPointXY at = Centred(*c, scale);
+            Image title = s_x->Shot(c->x + at.x + 135 * scale, c->y + at.y + 175 * scale,
+                                    310 * scale, 70 * scale);
+            if (Count(title, BIG_TEXT) > 200 * scale * scale)
+                return c;
+        }
+        return std::nullopt;
+    }
+    // Pixels of client area `c` beside the centred picture at `scale` that
+    // are not black.
+    int LitBesidePicture(const ClientArea &c, int scale) {
+        CPointXY at = Centred(c, scale);
+        const int pw = PICTURE_WIDTH * scale, ph = PICTURE_HEIGHT * scale;
+        Image all = c.Shot();
+        int lit = 0;
+        for (int y = 0; y < all.height; ++y)
+            for (int x = 0; x < all.width; ++x)
+                if ((x < at.x || x >= at.x + pw || y < at.y || y >= at.y + ph) &&
+                    all.At(x, y) != BLACK)
+                    ++lit;
+        return lit;
+    }
+    // Saves a picture for the documentation when QZ_WINE_SHOTS names a folder.
+    static void Keep(const Image &img, const std::string &name) {
+        if (const char *dir = std::getenv("QZ_WINE_SHOTS"))
+            img.SavePng((fs::path(dir) / name).string());
+    }
+    // The settings file's folder for a test of the program's end.
+    void WriteSettings(const std::string &bytes) {
+        std::ofstream(m_folder / "quarzel.ini", std::ios::binary) << bytes;
+    }
+
+    // The Wine prefix, the desktop size it is made with (wine-run's default
+    // when empty) and what goes before wine-run in a shell command.
+    std::string m_prefix = QZ_WINE_PREFIX;
+    std::string m_desktop;
+    std::string m_environment;
     fs::path m_folder;
     pid_t m_pid = -1;
     int m_x0 = 0, m_y0 = 0;
@@ -407,20 +488,125 @@ TEST_F(WineGame, the_info_box_opens_over_the_window_and_ok_closes_it) {
     EXPECT_GT(Count(Client(135, 175, 310, 70), BIG_TEXT), 200);
 }
 
-TEST_F(WineGame, started_maximised_by_the_shell_it_fills_the_desktop) {
+// Maximised, the picture stands at the largest whole multiple that fits,
+// centred on black; F11 and Alt+Enter show it full screen and back.
+TEST_F(WineGame,
+       maximised_the_picture_stands_centred_on_black_and_f11_or_alt_enter_toggle_full_screen) {
     // The shell's show state reaches the window through STARTUPINFO.
     Launch({"/max"});
-    // Maximised, the client area starts at the desktop's left edge, so the
-    // title stands 20-odd pixels further left than in the normal window.
-    auto until = std::chrono::steady_clock::now() + 60s;
-    int yellow = 0;
-    while (yellow < 20 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(200ms);
-        yellow = Count(Shot(125, 190, 25, 110), BIG_TEXT);
+    // Maximised on the 800 x 600 desktop the client area is wider and
+    // higher than the picture, which fits it once.
+    auto maximised = WaitForTitle(1, [](const ClientArea &c) { return c.width > 700; });
+    ASSERT_TRUE(maximised) << "no maximised window with its title centred";
+    EXPECT_EQ(maximised->x, 0);
+    EXPECT_GT(Centred(*maximised, 1).x, 50);
+    EXPECT_GT(Centred(*maximised, 1).y, 20);
+    EXPECT_EQ(LitBesidePicture(*maximised, 1), 0) << "not black beside the picture";
+    Keep(s_x->Shot(0, 0, 800, 600), "wine-maximised.png");
+
+    for (const char *key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        Xdotool(std::string("key ") + key);
+        // Full screen: no caption, the client area under the menu bar down
+        // to the screen's bottom.
+        auto full = WaitForTitle(1, [](const ClientArea &c) {
+            return c.x == 0 && c.width == 800 && c.y > 0 && c.y < 40 && c.y + c.height == 600;
+        });
+        ASSERT_TRUE(full) << "not full screen";
+        EXPECT_EQ(LitBesidePicture(*full, 1), 0) << "not black beside the picture";
+        // Back, maximised as it was.
+        Xdotool(std::string("key ") + key);
+        auto back = WaitForTitle(
+            1, [&](const ClientArea &c) { return c.y == maximised->y && c.x == maximised->x; });
+        ASSERT_TRUE(back) << "not back from full screen";
+        EXPECT_EQ(back->width, maximised->width);
+        EXPECT_EQ(back->height, maximised->height);
     }
-    EXPECT_GE(yellow, 20) << "the title is not where a maximised window shows it";
     Xdotool("key alt+F4");
     EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+}
+
+// On a display of 192 dpi (Wine's LogPixels, in a prefix of its own) the
+// window shows the same picture twice as large, every pixel a 2 x 2 block,
+// where a 96-dpi window would stand on such a display.
+TEST_F(WineGame, at_192_dpi_the_window_shows_the_picture_in_crisp_2x2_blocks) {
+    // The picture at 96 dpi, for comparison.
+    Launch();
+    if (HasFatalFailure())
+        return;
+    auto normal = Probe();
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->dpi, 96);
+    EXPECT_EQ(normal->width, PICTURE_WIDTH);
+    EXPECT_EQ(normal->height, PICTURE_HEIGHT);
+    const Image once = normal->Shot();
+    Xdotool("key alt+F4");
+    ASSERT_EQ(WaitForExit(20s), std::optional<int>(0));
+    std::system(("WINEPREFIX=" + m_prefix + " wineserver -k").c_str());
+
+    m_prefix = QZ_WINE_PREFIX_192DPI;
+    m_desktop = "1280x1024";
+    m_environment = "QZ_WINE_DESKTOP=" + m_desktop + " ";
+    ASSERT_EQ(Wine({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                    "REG_DWORD", "/d", "192", "/f"}),
+              0);
+    // Wine takes the DPI when its server starts.
+    std::system(("WINEPREFIX=" + m_prefix + " wineserver -k").c_str());
+    Launch({}, QZ_WIN32_EXE, false);
+    auto twice = WaitForTitle(2);
+    ASSERT_TRUE(twice) << "no window with the title at twice the size";
+    EXPECT_EQ(twice->dpi, 192);
+    EXPECT_EQ(twice->width, 2 * PICTURE_WIDTH);
+    EXPECT_EQ(twice->height, 2 * PICTURE_HEIGHT);
+    // The outer corner at (40, 30), twice (20, 15): the client area a frame
+    // and a caption further.
+    EXPECT_GT(twice->x, 40);
+    EXPECT_LT(twice->x, 40 + 20);
+    EXPECT_GT(twice->y, 30);
+    EXPECT_LT(twice->y, 30 + 120);
+    const Image big = twice->Shot();
+    Keep(s_x->Shot(0, 0, twice->x + twice->width + 40, twice->y + twice->height + 40),
+         "wine-192dpi.png");
+    int broken = 0;
+    Image halved;
+    halved.width = big.width / 2;
+    halved.height = big.height / 2;
+    for (int y = 0; y + 1 < big.height; y += 2)
+        for (int x = 0; x + 1 < big.width; x += 2) {
+            const std::uint32_t p = big.At(x, y);
+            broken += big.At(x + 1, y) != p || big.At(x, y + 1) != p || big.At(x + 1, y + 1) != p;
+            halved.pixels.push_back(p);
+        }
+    EXPECT_EQ(broken, 0) << "blocks that are not one colour";
+    EXPECT_TRUE(halved == once) << "not the 96-dpi picture, doubled";
+    Xdotool("key alt+F4");
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+}
+
+// WM_QUIT posted from outside ends the program with its code; the settings
+// file stays as it was.
+TEST_F(WineGame, a_quit_message_from_outside_ends_it_with_its_code) {
+    WriteSettings("Language=0\r\n");
+    Launch();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Wine({QZ_WIN32_PROBE, "post", "QUARZEL", "0x0012", "7"}), 0); // WM_QUIT
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(7));
+    EXPECT_EQ(ReadSettings(), "Language=0\r\n");
+}
+
+// Logging off (Wine's end of the session sends WM_QUERYENDSESSION and
+// WM_ENDSESSION) ends the program as its close box does: exit 0, the
+// settings file as it was.
+TEST_F(WineGame, the_end_of_the_session_ends_it_as_its_close_box_does) {
+    WriteSettings("Sound=on\r\nLanguage=1\r\n");
+    Launch();
+    if (HasFatalFailure())
+        return;
+    StartGame();
+    Wine({"wineboot", "--end-session"});
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+    EXPECT_EQ(ReadSettings(), "Sound=on\r\nLanguage=1\r\n");
 }
 
 } // namespace
