@@ -284,6 +284,8 @@ protected:
         if (const char *dir = std::getenv("QZ_WINE_SHOTS"))
             img.SavePng((fs::path(dir) / name).string());
     }
+    // The session ended from outside, in a game or under the info box.
+    void EndSessionAndCheck(bool underBox);
     // The settings file's folder for a test of the program's end.
     void WriteSettings(const std::string &bytes) {
         std::ofstream(m_folder / "quarzel.ini", std::ios::binary) << bytes;
@@ -595,18 +597,40 @@ TEST_F(WineGame, a_quit_message_from_outside_ends_it_with_its_code) {
     EXPECT_EQ(ReadSettings(), "Language=0\r\n");
 }
 
-// Logging off (Wine's end of the session sends WM_QUERYENDSESSION and
-// WM_ENDSESSION) ends the program as its close box does: exit 0, the
-// settings file as it was.
-TEST_F(WineGame, the_end_of_the_session_ends_it_as_its_close_box_does) {
+// Logging off ends the program as its close box does: exit 0, the settings
+// file as it was; under the info box too. The desktop asks first
+// (WM_QUERYENDSESSION, which the game allows and which changes nothing),
+// then tells (WM_ENDSESSION), after which it would end the program anyway:
+// the messages come from another program here, so the program must end by
+// itself.
+void WineGame::EndSessionAndCheck(bool underBox) {
     WriteSettings("Sound=on\r\nLanguage=1\r\n");
     Launch();
     if (HasFatalFailure())
         return;
-    StartGame();
-    Wine({"wineboot", "--end-session"});
+    if (underBox) {
+        ClickAt(107, -10);
+        ClickAt(116, 11);
+        ASSERT_TRUE(WaitUntil([&] { return s_x->FindWindow("Info").has_value(); }, 10000))
+            << "no info box";
+    } else {
+        StartGame();
+    }
+    std::string answer;
+    ASSERT_EQ(Wine({QZ_WIN32_PROBE, "send", "QUARZEL", "0x0011", "0"}, &answer), 0);
+    EXPECT_EQ(std::atoi(answer.c_str()), 1) << "the end of the session refused";
+    EXPECT_EQ(WaitForExit(1s), std::nullopt) << "ended when only asked";
+    ASSERT_EQ(Wine({QZ_WIN32_PROBE, "post", "QUARZEL", "0x0016", "1"}), 0);
     EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
     EXPECT_EQ(ReadSettings(), "Sound=on\r\nLanguage=1\r\n");
+}
+
+TEST_F(WineGame, the_end_of_the_session_ends_a_game_as_its_close_box_does) {
+    EndSessionAndCheck(false);
+}
+
+TEST_F(WineGame, the_end_of_the_session_under_the_info_box_ends_it_as_its_close_box_does) {
+    EndSessionAndCheck(true);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //                                        height, its top-left corner on the
 //                                        screen and the window's DPI
 //   window_probe post TITLE MSG WPARAM   posts a message to the window
+//   window_probe send TITLE MSG WPARAM   sends it and prints the answer
 //   window_probe cover X Y W H MS        covers a screen rectangle with a
 //                                        window of its own for MS ms
 // Exit code 0, or 1 when there is no such window.
@@ -80,7 +81,7 @@ int main(int argc, char **argv) {
         return Cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      std::atoi(argv[6]));
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe client|post|cover ...\n");
+        std::fprintf(stderr, "usage: window_probe client|post|send|cover ...\n");
         return 2;
     }
     HWND hWnd = ::FindWindowA(nullptr, argv[2]);
@@ -99,6 +100,15 @@ int main(int argc, char **argv) {
                        static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)), 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: window_probe client|post|cover ...\n");
+    if (std::strcmp(argv[1], "send") == 0 && argc == 5) {
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutW(hWnd, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
+                                   static_cast<WPARAM>(std::strtoul(argv[4], nullptr, 0)), 0,
+                                   SMTO_ABORTIFHUNG, 5000, &answer))
+            return 1;
+        std::printf("%lu\n", static_cast<unsigned long>(answer));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: window_probe client|post|send|cover ...\n");
     return 2;
 }
