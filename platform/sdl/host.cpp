@@ -97,6 +97,8 @@ bool SdlHost::Start() {
     }
     m_bStarted.Started();
     SDL_StopTextInput();
+    // The X server's own events, for the rectangles of its exposes.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_bTraceFirstFrame = std::getenv("QUARZEL_TRACE_FIRST_FRAME") != nullptr;
     EnsureFonts();
     return true;
@@ -547,7 +549,13 @@ void SdlHost::OnWindowEvent(const SDL_WindowEvent &ev) {
         Queue(Event{EventKind::Activate, 0, 0, 0, 0});
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        m_bFullRedraw = true;
+        // On X11 the expose's rectangles came first (OnExposed); where they
+        // do not come, the whole window was lost.
+        if (!m_bExposureTaken) {
+            m_bFullRedraw = true;
+            QueueRepaint(CRect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT));
+        }
+        m_bExposureTaken = false;
         break;
     case SDL_WINDOWEVENT_HIDDEN:
         CheckWindowGone(true);
@@ -583,10 +591,14 @@ bool SdlHost::IsLeavingMotion(const SDL_Event &ev) const {
         ev.motion.x <= 0 || ev.motion.y <= 0 || ev.motion.x >= w - 1 || ev.motion.y >= h - 1;
     if (!onEdge)
         return false;
-    SDL_Event next;
-    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
-        return false;
-    return next.type == SDL_WINDOWEVENT && next.window.event == SDL_WINDOWEVENT_LEAVE;
+    // The next of SDL's own events; the X server's copies of its events
+    // (asked for, for exposes) lie between them.
+    SDL_Event next[8];
+    int n = SDL_PeepEvents(next, 8, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < n; ++i)
+        if (next[i].type != SDL_SYSWMEVENT)
+            return next[i].type == SDL_WINDOWEVENT && next[i].window.event == SDL_WINDOWEVENT_LEAVE;
+    return false;
 }
 
 // The one input router. The window manager's events (focus, exposure, size,
@@ -605,6 +617,13 @@ void SdlHost::Translate(const SDL_Event &ev) {
     case SDL_WINDOWEVENT:
         OnWindowEvent(ev.window);
         return;
+    case SDL_SYSWMEVENT: {
+        SDL_Rect area;
+        bool last = false;
+        if (X11Exposure(ev.syswm.msg, m_pWindow, &area, &last))
+            OnExposed(area, last);
+        return;
+    }
     case SDL_KEYDOWN:
         if (box)
             OnBoxKey(*box, ev.key);
@@ -687,6 +706,37 @@ void SdlHost::OnMouse(MessageBoxView *box, Uint32 type, int x, int y) {
         }
         break;
     }
+}
+
+// The server has lost what the window showed in `area` (window pixels):
+// uncovered on a desktop that keeps no copy, mapped, or grown. The host's
+// own parts there (menu bar, menus, boxes, the black round a full-screen
+// picture) are put back from what it keeps; the client area's part is asked
+// of the framework as a repaint, so the window's own paint draws it anew
+// (after game over the title, after a switch the new labels) rather than
+// the kept picture coming back. A series of rectangles ends with `last`.
+void SdlHost::OnExposed(const SDL_Rect &area, bool last) {
+    m_bExposureTaken = true;
+    CRect window(area.x, area.y, area.x + area.w, area.y + area.h);
+    CRect logical = m_placement.ToLogical(window);
+    if (window.Intersect(m_placement.ToWindow(logical)) == window)
+        DamageLogical(logical);
+    else
+        m_bFullRedraw = true; // part of it lies beside the picture
+    m_exposed = m_exposed.Union(LogicalToClient(logical));
+    if (last) {
+        QueueRepaint(m_exposed);
+        m_exposed = CRect();
+    }
+}
+
+void SdlHost::QueueRepaint(const CRect &client) {
+    if (client.IsEmpty())
+        return;
+    Event ev;
+    ev.kind = EventKind::Repaint;
+    ev.area = client;
+    Queue(ev);
 }
 
 void SdlHost::CloseTopBox() {

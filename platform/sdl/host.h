@@ -110,6 +110,9 @@ private:
     void OnKeyDown(const SDL_KeyboardEvent &key);
     void OnKeyUp(const SDL_KeyboardEvent &key);
     void OnWindowEvent(const SDL_WindowEvent &ev);
+    void OnExposed(const SDL_Rect &area, bool last);
+    // Asks the framework to paint part of the client area anew.
+    void QueueRepaint(const CRect &client);
     void Queue(const Event &ev);
     bool MenuKeyFor(SDL_Keycode sym, MenuKey *out) const;
     void ToggleFullscreen();
@@ -146,6 +149,8 @@ private:
     SdlSurfaceOwner m_pShadow;   // used when the window's pixels are not 32-bit
     std::vector<CRect> m_damage; // logical rectangles to compose
     bool m_bFullRedraw = true;
+    bool m_bExposureTaken = false; // the X server's expose came before SDL's
+    CRect m_exposed;               // client part of an expose series so far
     bool m_bTraceFirstFrame = false;
     bool m_bPresented = false;      // a picture has reached the screen
     bool m_bFirstFrameDone = false; // AfterFirstFrame has run
