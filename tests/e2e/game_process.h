@@ -17,6 +17,9 @@ public:
     explicit GameProcess(XSession &x) : m_x(x) {}
     ~GameProcess();
 
+    // Another program to start in the game's place, one built on the game's
+    // window (call before Launch).
+    void UseProgram(const std::string &exe) { m_exe = exe; }
     // A file the game finds in its folder when it starts (call before Launch).
     void AddFile(const std::string &name, const std::string &content) { m_files[name] = content; }
     // Starts the game with extra environment entries (an empty value removes

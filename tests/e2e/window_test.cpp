@@ -111,10 +111,13 @@ protected:
     using XServerSuite<Base>::s_x;
     using XServerSuite<Base>::WaitUntil;
 
-    // Starts the game and waits for its first picture.
-    std::unique_ptr<GameProcess> Start(const std::map<std::string, std::string> &env = {}) {
+    // Starts the game (or another program on its window) and waits for its
+    // first picture.
+    std::unique_ptr<GameProcess> Start(const std::map<std::string, std::string> &env = {},
+                                       const std::string &exe = QZ_QUARZEL_EXE) {
         auto g = std::make_unique<GameProcess>(*s_x);
-        EXPECT_TRUE(g->Launch(env)) << "cannot start " << QZ_QUARZEL_EXE;
+        g->UseProgram(exe);
+        EXPECT_TRUE(g->Launch(env)) << "cannot start " << exe;
         EXPECT_TRUE(g->WaitForWindow()) << "no window; stderr: " << g->Stderr();
         // Park the pointer over the status panel, away from the menus.
         g->MoveToClient(520, 300);
@@ -671,6 +674,159 @@ TEST_F(WindowTest, LosingTheXServerMidGameEndsWithOneLineAndTheSettingsKept) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g.Folder()) / "quarzel.in~"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(g.Folder()) / "core"));
 }
+
+// Under a box the window takes no input, and shows it: an error box without
+// an owner greys the menu bar, a click on the bar or F10 opens no menu, and
+// the close box does nothing, neither then nor once the box is gone. After
+// OK the bar is as before and opens again.
+TEST_F(WindowTest, ErrorBoxDisablesTheWindowBeneathIt) {
+    auto g = Start({}, QZ_ERROR_BOX_GAME_EXE);
+    MenuModel m("qzlmenu_eng"), greyed("qzlmenu_eng");
+    greyed.tracker->SetEnabled(false);
+    auto bar = [&] { return g->Shot().Crop(0, 0, LOGICAL_WIDTH, MENU_BAR_HEIGHT); };
+    ASSERT_EQ(bar(), m.Bar());
+    ASSERT_NE(greyed.Bar(), m.Bar());
+
+    // Info, About puts up the error box in this program.
+    OpenMenu(*g, m, 2);
+    CPoint item = m.PopupItem(2, 0, 0);
+    g->ClickAt(item.x, item.y);
+    g->MoveToClient(520, 300);
+    auto boxShown = [&] { return HasColour(g->Shot().Crop(100, 100, 400, 250), 0x000080); };
+    ASSERT_TRUE(WaitUntil(boxShown)) << "no error box";
+    EXPECT_TRUE(WaitUntil([&] { return bar() == greyed.Bar(); }))
+        << "the menu bar beneath the box is not greyed";
+    for (int i = 0; i < 3; ++i) {
+        CPoint p = m.BarItem(i);
+        g->ClickAt(p.x, p.y);
+        g->MoveToClient(520, 300);
+        Pause(300);
+        EXPECT_FALSE(ItemShown(*g, m, i, 0, 0)) << "bar item " << i << " opened under the box";
+    }
+    g->Key("F10");
+    g->Key("Down");
+    Pause(300);
+    EXPECT_FALSE(ItemShown(*g, m, 0, 0, 0)) << "F10 opened the menu under the box";
+    s_x->RequestClose(g->Win());
+    Pause(500);
+    EXPECT_TRUE(g->Running()) << "the close box ended the program under the box";
+    EXPECT_TRUE(boxShown());
+
+    g->Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return !boxShown(); })) << "OK did not close the box";
+    EXPECT_TRUE(WaitUntil([&] { return bar() == m.Bar(); })) << "the bar is not back as it was";
+    Pause(500);
+    EXPECT_TRUE(g->Running()) << "the close box pressed under the box ended it afterwards";
+    OpenMenu(*g, m, 0);
+    s_x->RequestClose(g->Win());
+    EXPECT_EQ(g->WaitForExit(5000).value_or(-1), 0);
+    EXPECT_EQ(g->Stderr(), "");
+}
+
+// Paints the system asks for. Another program's window (one that takes
+// neither the focus nor a window manager's notice, as a dragged box or a
+// menu of another program) covers the whole window and goes away; the
+// window then draws what it uncovered with its own paint, as a full repaint
+// draws it: after game over the title, not "Game Over"; after a language
+// switch the panel's labels in the new language. Under openbox (parameter
+// true) and on a bare server, on which nothing keeps a covered window's
+// pixels.
+class RepaintTest : public GameWindow<::testing::TestWithParam<bool>> {
+protected:
+    void SetUp() override {
+        GameWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (GetParam()) {
+            ASSERT_TRUE(s_x->StartWindowManager()) << s_x->Error();
+            // It announces itself before it takes windows in hand.
+            Pause(300);
+        }
+    }
+    void TearDown() override { s_x->StopWindowManager(); }
+
+    // Covers the window and uncovers it; its picture once it has drawn
+    // itself again and stands still. The focus stays where it was, so no
+    // activation redraws the window instead.
+    Image CoverAndUncover(GameProcess &g) {
+        Window focused = s_x->Focused();
+        Window cover = s_x->OpenCover(g.WindowX(), g.WindowY(), LOGICAL_WIDTH, LOGICAL_HEIGHT);
+        Pause(200);
+        s_x->CloseOtherWindow(cover);
+        Image last = g.Shot();
+        WaitUntil([&] {
+            Image now = g.Shot();
+            bool settled = now == last && now.At(1, 1) == BAR_GREY;
+            last = now;
+            return settled;
+        });
+        EXPECT_EQ(s_x->Focused(), focused) << "the cover moved the focus";
+        return last;
+    }
+
+    // The window's picture as a full repaint draws it: another window takes
+    // the focus and the game gets it back, which repaints the whole window.
+    Image FullyRepainted(GameProcess &g) {
+        Window other = s_x->OpenOtherWindow();
+        Pause(300);
+        s_x->CloseOtherWindow(other);
+        s_x->Focus(g.Win());
+        Pause(500);
+        return g.Shot();
+    }
+};
+
+TEST_P(RepaintTest, UncoveredAfterGameOverTheBoardShowsTheTitle) {
+    auto g = Start();
+    // The title's yellow pixels on the start-up board, below any brick row.
+    const Image titleArea = g->Client(FIELD_LEFT, 150, FIELD_RIGHT - FIELD_LEFT, 150);
+    MenuModel m("qzlmenu_eng");
+    NewGameByMenu(*g, m);
+    LoseTheGame(*g);
+    if (HasFatalFailure())
+        return;
+    g->MoveToClient(520, 300);
+    Pause(300);
+    const Image over = g->Shot();
+    KeepShot(*g, "window-gameover.png");
+
+    Image uncovered = CoverAndUncover(*g);
+    KeepShot(*g, "window-uncovered-after-gameover.png");
+    EXPECT_NE(uncovered, over) << "the uncovered window still shows \"Game Over\"";
+    const Image title = g->Client(FIELD_LEFT, 150, FIELD_RIGHT - FIELD_LEFT, 150);
+    int missing = 0, stray = 0;
+    for (size_t i = 0; i < title.pixels.size(); ++i) {
+        bool was = IsYellow(titleArea.pixels[i]), is = IsYellow(title.pixels[i]);
+        missing += was && !is;
+        stray += is && !was;
+    }
+    EXPECT_EQ(missing, 0) << "title pixels missing";
+    EXPECT_EQ(stray, 0) << "yellow pixels that are not the title's (\"Game Over\")";
+    EXPECT_EQ(uncovered, FullyRepainted(*g)) << "not what the window's own paint draws";
+}
+
+TEST_P(RepaintTest, UncoveredAfterALanguageSwitchThePanelShowsTheNewLabels) {
+    auto g = Start();
+    MenuModel english("qzlmenu_eng"), german("qzlmenu_ger");
+    ChooseLanguage(*g, english, 1);
+    ASSERT_TRUE(WaitUntil([&] {
+        return g->Shot().Crop(0, 0, LOGICAL_WIDTH, MENU_BAR_HEIGHT) == german.Bar();
+    })) << "the bar should show Spiel, Optionen, Info";
+    // The panel keeps its labels until it is drawn again.
+    Pause(300);
+    ASSERT_EQ(g->Client(PANEL_LEFT, 80, PANEL_WIDTH, 22), PanelRow(80, "Score:"));
+
+    Image uncovered = CoverAndUncover(*g);
+    EXPECT_EQ(g->Client(PANEL_LEFT, 80, PANEL_WIDTH, 22), PanelRow(80, "Spielstand:"));
+    EXPECT_EQ(g->Client(PANEL_LEFT, 212, PANEL_WIDTH, 22), PanelRow(212, "B\xE4lle:"));
+    EXPECT_EQ(uncovered.Crop(0, 0, LOGICAL_WIDTH, MENU_BAR_HEIGHT), german.Bar());
+    EXPECT_EQ(uncovered, FullyRepainted(*g)) << "not what the window's own paint draws";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, RepaintTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
 
 // Without any display the program says so instead of running invisibly.
 TEST(NoDisplay, ExitsWithClearMessage) {
