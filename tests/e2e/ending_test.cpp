@@ -65,8 +65,6 @@ protected:
             return;
         if (GetParam()) {
             ASSERT_TRUE(s_x->StartWindowManager()) << s_x->Error();
-            // It announces itself before it takes windows in hand.
-            Pause(300);
         }
         std::random_device rd;
         m_seed = rd();

@@ -739,8 +739,6 @@ protected:
             return;
         if (GetParam()) {
             ASSERT_TRUE(s_x->StartWindowManager()) << s_x->Error();
-            // It announces itself before it takes windows in hand.
-            Pause(300);
         }
     }
     void TearDown() override { s_x->StopWindowManager(); }

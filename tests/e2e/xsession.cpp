@@ -120,8 +120,12 @@ bool XSession::StartWindowManager() {
                                AnyPropertyType, &type, &format, &n, &after, &data) == Success &&
             data) {
             XFree(data);
-            if (n > 0)
+            if (n > 0) {
+                // It announces itself before it takes windows in hand: a
+                // window mapped in between can stay unmapped.
+                Pause(400);
                 return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

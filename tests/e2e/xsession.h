@@ -45,7 +45,8 @@ public:
 
     Image Shot(int x, int y, int w, int h);
     // Starts a window manager (openbox) on the server, for the cases that need
-    // one: maximising and full screen. False when none can be started.
+    // one: maximising and full screen. Returns once it takes windows in
+    // hand; false when none can be started.
     bool StartWindowManager();
     // Ends the window manager started here, if any.
     void StopWindowManager();
