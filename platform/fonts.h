@@ -1,7 +1,7 @@
 // FontFace: an installed typeface at one cell height and one average
 // character width, with all 256 Latin-1 glyphs rendered once as crisp one-bit
-// shapes by the platform's font engine (FreeType on Linux and in the browser,
-// GDI on Windows). CFont holds one; CDC::TextOut draws with it.
+// shapes by the port's font engine (FreeType on Linux and, at build time, for
+// the browser; GDI on Windows). CFont holds one; CDC::TextOut draws with it.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,31 @@ constexpr int FONT_SPACE_WEIGHT = 166;
 // The family that stands in for a legacy face name ("TmsRmn" gives "Times
 // New Roman", case ignored); any other name comes back unchanged.
 std::string FontFamilyFor(const char *faceName);
+
+class FontFace;
+
+// What a face is asked for: FontFace::Create's arguments with the legacy
+// name mapped, a cell height of 0 made FONT_DEFAULT_CELL_HEIGHT and the
+// width made positive.
+struct FontRequest {
+    std::string family;
+    int height = FONT_DEFAULT_CELL_HEIGHT; // cell height; negative: em height
+    int width = 0;                         // average character width; 0: the face's own
+    int weight = 400;
+    bool italic = false;
+};
+
+// The port's font engine: each port implements Render in its fonts.cpp.
+class FontEngine {
+public:
+    // Renders the installed face that serves the request (unknown families
+    // fall back to a serif face, then to any face). Null when there is none;
+    // FontFace::Create reports that and keeps every face it was given.
+    static std::shared_ptr<const FontFace> Render(const FontRequest &request);
+
+    // The engine's own state, if it keeps any.
+    class Impl;
+};
 
 class FontFace {
 public:
@@ -82,8 +107,8 @@ private:
     };
 
     FontFace() = default;
-    // The platform's font engine builds faces.
-    friend class FontRegistry;
+    // The port's font engine builds faces.
+    friend class FontEngine;
 
     std::string m_strFamily;
     std::string m_strFile;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,34 +184,32 @@ bool InRange(int v, int lo, int hi) {
 
 } // namespace
 
-// The process-wide font state: the FreeType library, open faces by file,
-// prepared FontFaces by file and size, and the answers the lookup gave. One
-// lock guards it all; faces are made once and only read afterwards.
-class FontRegistry {
+// The engine's state: the FreeType library, open faces by file, the answers
+// the lookup gave and the faces remembered from earlier runs. FontFace::Create
+// calls it under its registry's lock, so it needs none of its own.
+class FontEngine::Impl {
 public:
-    static FontRegistry &Get() {
+    static Impl &Get() {
         // Never destroyed: fonts may still be released by static objects
         // during exit.
-        static FontRegistry *registry = new FontRegistry;
-        return *registry;
+        static Impl *engine = new Impl;
+        return *engine;
     }
 
-    std::shared_ptr<const FontFace> Create(const char *faceName, int nHeight, int nWidth,
-                                           int nWeight, bool bItalic);
+    std::shared_ptr<const FontFace> Render(const FontRequest &request);
 
 private:
-    FontRegistry() {
+    Impl() {
         m_bFreeType = FT_Init_FreeType(&m_library) == 0;
         m_bFontFiles = FontFilesAvailable();
     }
 
-    std::optional<Resolved> Resolve(const char *faceName, int nWeight, bool bItalic);
+    std::optional<Resolved> Resolve(const std::string &family, int nWeight, bool bItalic);
     std::optional<Resolved> Match(const std::string &family, bool strict, int nWeight,
                                   bool bItalic);
     std::optional<Resolved> AnyFace();
     FT_Face Open(const Resolved &r);
     std::shared_ptr<const FontFace> Build(FT_Face face, const Resolved &r, int nHeight, int nWidth);
-    void ReportNoFont();
 
     // Faces rendered in earlier runs (see kFacesMagic).
     struct RememberedFace {
@@ -229,14 +226,11 @@ private:
     static void WriteFace(ByteWriter &w, const FontFace &font);
     static std::shared_ptr<FontFace> ReadFace(ByteReader &r);
 
-    std::mutex m_mutex;
     FT_Library m_library = nullptr;
     bool m_bFreeType = false;
     bool m_bFontFiles = false;
-    bool m_bReported = false;
     std::map<std::tuple<std::string, int, bool>, std::optional<Resolved>> m_resolved;
     std::map<std::pair<std::string, int>, FT_Face> m_faces;
-    std::map<FontKey, std::shared_ptr<const FontFace>> m_fonts;
 
     bool m_bMemoryLoaded = false;
     std::optional<std::string> m_memoryPath; // none: faces are not remembered
@@ -245,38 +239,24 @@ private:
     std::map<std::string, FileStamp> m_fontStamps; // font files' states, looked at once
 };
 
-std::shared_ptr<const FontFace> FontRegistry::Create(const char *faceName, int nHeight, int nWidth,
-                                                     int nWeight, bool bItalic) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    std::optional<Resolved> r = Resolve(faceName, nWeight, bItalic);
-    if (!r) {
-        ReportNoFont();
+std::shared_ptr<const FontFace> FontEngine::Impl::Render(const FontRequest &request) {
+    std::optional<Resolved> r = Resolve(request.family, request.weight, request.italic);
+    if (!r)
         return nullptr;
-    }
-    if (nWidth < 0)
-        nWidth = -nWidth;
-    FontKey key = std::make_tuple(r->file, r->index, nHeight, nWidth);
-    auto it = m_fonts.find(key);
-    if (it != m_fonts.end())
-        return it->second;
+    FontKey key = std::make_tuple(r->file, r->index, request.height, request.width);
     std::shared_ptr<const FontFace> font = Remembered(key);
-    if (!font) {
-        FT_Face face = Open(*r);
-        font = face ? Build(face, *r, nHeight, nWidth) : nullptr;
-        if (!font) {
-            ReportNoFont();
-            return nullptr;
-        }
-        if (m_memoryPath) {
-            m_remembered[key] = RememberedFace{StampOfFont(r->file), font, true};
-            SaveRemembered();
-        }
+    if (font)
+        return font;
+    FT_Face face = Open(*r);
+    font = face ? Build(face, *r, request.height, request.width) : nullptr;
+    if (font && m_memoryPath) {
+        m_remembered[key] = RememberedFace{StampOfFont(r->file), font, true};
+        SaveRemembered();
     }
-    m_fonts.emplace(key, font);
     return font;
 }
 
-const FileStamp &FontRegistry::StampOfFont(const std::string &file) {
+const FileStamp &FontEngine::Impl::StampOfFont(const std::string &file) {
     auto it = m_fontStamps.find(file);
     if (it == m_fontStamps.end())
         it = m_fontStamps.emplace(file, StampOf(file)).first;
@@ -285,7 +265,7 @@ const FileStamp &FontRegistry::StampOfFont(const std::string &file) {
 
 // Reads the remembered faces once. They are used only by this program with
 // this FreeType: a rebuilt program or another FreeType may draw differently.
-void FontRegistry::LoadRemembered() {
+void FontEngine::Impl::LoadRemembered() {
     if (m_bMemoryLoaded)
         return;
     m_bMemoryLoaded = true;
@@ -309,7 +289,7 @@ void FontRegistry::LoadRemembered() {
         m_remembered.clear();
 }
 
-bool FontRegistry::ParseRemembered(const std::string &data) {
+bool FontEngine::Impl::ParseRemembered(const std::string &data) {
     ByteReader outer(data.data(), data.size());
     char magic[sizeof kFacesMagic];
     for (char &c : magic)
@@ -341,7 +321,7 @@ bool FontRegistry::ParseRemembered(const std::string &data) {
     return r.Ok() && r.AtEnd();
 }
 
-void FontRegistry::WriteFace(ByteWriter &w, const FontFace &font) {
+void FontEngine::Impl::WriteFace(ByteWriter &w, const FontFace &font) {
     w.Str(font.m_strFamily);
     w.I32(font.m_nAscent);
     w.I32(font.m_nDescent);
@@ -362,7 +342,7 @@ void FontRegistry::WriteFace(ByteWriter &w, const FontFace &font) {
 
 // A face as WriteFace wrote it, with every number checked against what
 // rendering can give; null otherwise.
-std::shared_ptr<FontFace> FontRegistry::ReadFace(ByteReader &r) {
+std::shared_ptr<FontFace> FontEngine::Impl::ReadFace(ByteReader &r) {
     std::shared_ptr<FontFace> font(new FontFace);
     font->m_strFamily = r.Str();
     font->m_nAscent = r.I32();
@@ -396,7 +376,7 @@ std::shared_ptr<FontFace> FontRegistry::ReadFace(ByteReader &r) {
 }
 
 // Writes every remembered face, this run's first, through a replacing write.
-void FontRegistry::SaveRemembered() {
+void FontEngine::Impl::SaveRemembered() {
     std::vector<const std::pair<const FontKey, RememberedFace> *> faces;
     for (const auto &entry : m_remembered)
         if (entry.second.used)
@@ -427,7 +407,7 @@ void FontRegistry::SaveRemembered() {
 }
 
 // The face rendered in an earlier run, if its font file is still as it was.
-std::shared_ptr<const FontFace> FontRegistry::Remembered(const FontKey &key) {
+std::shared_ptr<const FontFace> FontEngine::Impl::Remembered(const FontKey &key) {
     LoadRemembered();
     auto it = m_remembered.find(key);
     if (it == m_remembered.end())
@@ -442,7 +422,7 @@ std::shared_ptr<const FontFace> FontRegistry::Remembered(const FontKey &key) {
 
 // Whether a face of this file was rendered before and the file is unchanged:
 // then FreeType can use it without being asked again.
-bool FontRegistry::RenderedBefore(const Resolved &r) {
+bool FontEngine::Impl::RenderedBefore(const Resolved &r) {
     LoadRemembered();
     for (const auto &[key, face] : m_remembered)
         if (std::get<0>(key) == r.file && std::get<1>(key) == r.index &&
@@ -451,18 +431,11 @@ bool FontRegistry::RenderedBefore(const Resolved &r) {
     return false;
 }
 
-void FontRegistry::ReportNoFont() {
-    if (m_bReported)
-        return;
-    m_bReported = true;
-    std::fputs("quarzel: no usable font found; texts will not be drawn\n", stderr);
-}
-
 // The face for a name: the name itself (after the legacy substitutions) or
 // one of its metric-compatible aliases; else the serif face; else the first
 // outline face installed. Remembered per name, weight and slant.
-std::optional<Resolved> FontRegistry::Resolve(const char *faceName, int nWeight, bool bItalic) {
-    std::string family = FontFamilyFor(faceName);
+std::optional<Resolved> FontEngine::Impl::Resolve(const std::string &family, int nWeight,
+                                                  bool bItalic) {
     auto key = std::make_tuple(Lower(family), nWeight, bItalic);
     auto it = m_resolved.find(key);
     if (it != m_resolved.end())
@@ -482,8 +455,8 @@ std::optional<Resolved> FontRegistry::Resolve(const char *faceName, int nWeight,
 }
 
 // Looks `family` up and keeps the answer only if FreeType can use its file.
-std::optional<Resolved> FontRegistry::Match(const std::string &family, bool strict, int nWeight,
-                                            bool bItalic) {
+std::optional<Resolved> FontEngine::Impl::Match(const std::string &family, bool strict, int nWeight,
+                                                bool bItalic) {
     std::optional<Resolved> r = MatchFontFile(family, strict, nWeight, bItalic);
     if (r && !RenderedBefore(*r) && !Open(*r))
         r.reset();
@@ -492,7 +465,7 @@ std::optional<Resolved> FontRegistry::Match(const std::string &family, bool stri
 
 // The last resort: of all outline faces installed, the first by file name
 // that FreeType can use.
-std::optional<Resolved> FontRegistry::AnyFace() {
+std::optional<Resolved> FontEngine::Impl::AnyFace() {
     for (const Resolved &r : AllFontFiles())
         if (Open(r))
             return r;
@@ -501,7 +474,7 @@ std::optional<Resolved> FontRegistry::AnyFace() {
 
 // Opens a face file once; null unless it is a scalable face with a character
 // map.
-FT_Face FontRegistry::Open(const Resolved &r) {
+FT_Face FontEngine::Impl::Open(const Resolved &r) {
     auto key = std::make_pair(r.file, r.index);
     auto it = m_faces.find(key);
     if (it != m_faces.end())
@@ -539,8 +512,8 @@ double AverageAdvance(FT_Face face, bool linear) {
 
 } // namespace
 
-std::shared_ptr<const FontFace> FontRegistry::Build(FT_Face face, const Resolved &r, int nHeight,
-                                                    int nWidth) {
+std::shared_ptr<const FontFace> FontEngine::Impl::Build(FT_Face face, const Resolved &r,
+                                                        int nHeight, int nWidth) {
     // The cell spans the face's Windows ascent and descent; faces without
     // those use their horizontal header's.
     double ascender = face->ascender, descender = -face->descender;
@@ -633,7 +606,6 @@ std::shared_ptr<const FontFace> FontRegistry::Build(FT_Face face, const Resolved
     return font;
 }
 
-std::shared_ptr<const FontFace> FontFace::Create(const char *faceName, int nHeight, int nWidth,
-                                                 int nWeight, bool bItalic) {
-    return FontRegistry::Get().Create(faceName, nHeight, nWidth, nWeight, bItalic);
+std::shared_ptr<const FontFace> FontEngine::Render(const FontRequest &request) {
+    return Impl::Get().Render(request);
 }

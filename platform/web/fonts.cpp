@@ -1,45 +1,19 @@
 // Fonts in the browser: the faces packed with the page (packed_faces.h).
 // Every face name is served by the one family packed, as the Linux build
 // serves the game's names with the same file; a size that was not packed
-// draws no text and is reported once on standard error.
+// draws no text and is reported on standard error.
 #include <cstdio>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "platform/fonts.h"
 #include "platform/web/packed_faces.h"
 
-// Builds FontFaces from the packed tables, each once.
-class FontRegistry {
-public:
-    static std::shared_ptr<const FontFace> Create(int nHeight, int nWidth) {
-        static std::mutex mutex;
-        static std::vector<std::shared_ptr<const FontFace>> built(kPackedFaceCount);
-        std::lock_guard<std::mutex> lock(mutex);
-        if (nHeight == 0)
-            nHeight = FONT_DEFAULT_CELL_HEIGHT;
-        if (nWidth < 0)
-            nWidth = -nWidth;
-        for (int i = 0; i < kPackedFaceCount; ++i) {
-            const PackedFace &p = kPackedFaces[i];
-            if (p.height != nHeight || p.width != nWidth)
-                continue;
-            if (!built[i])
-                built[i] = Unpack(p);
-            return built[i];
-        }
-        static bool reported = false;
-        if (!reported)
-            std::fprintf(stderr,
-                         "quarzel: no face packed at %d x %d pixels; its texts are not drawn\n",
-                         nHeight, nWidth);
-        reported = true;
-        return nullptr;
-    }
-
-private:
-    static std::shared_ptr<const FontFace> Unpack(const PackedFace &p) {
+// Unpacks the face packed at the request's size; the registry keeps it.
+std::shared_ptr<const FontFace> FontEngine::Render(const FontRequest &request) {
+    for (int i = 0; i < kPackedFaceCount; ++i) {
+        const PackedFace &p = kPackedFaces[i];
+        if (p.height != request.height || p.width != request.width)
+            continue;
         std::shared_ptr<FontFace> font(new FontFace);
         font->m_strFamily = p.family;
         font->m_strFile = p.file;
@@ -58,8 +32,7 @@ private:
         }
         return font;
     }
-};
-
-std::shared_ptr<const FontFace> FontFace::Create(const char *, int nHeight, int nWidth, int, bool) {
-    return FontRegistry::Create(nHeight, nWidth);
+    std::fprintf(stderr, "quarzel: no face packed at %d x %d pixels\n", request.height,
+                 request.width);
+    return nullptr;
 }

@@ -10,15 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <mutex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <windows.h>
-
-#undef CreateFont
 
 namespace {
 
@@ -152,47 +147,12 @@ struct GlyphCanvas {
 
 } // namespace
 
-// The faces made so far, by family, size, weight and slant; one lock guards
-// them. Faces are made once and only read afterwards.
-class FontRegistry {
+// Builds a face with GDI: measured at its own proportions, stretched to the
+// asked width, each glyph drawn once and read back as spans.
+class FontEngine::Impl {
 public:
-    static FontRegistry &Get() {
-        // Never destroyed: fonts may still be released by static objects
-        // during exit.
-        static FontRegistry *registry = new FontRegistry;
-        return *registry;
-    }
-
-    std::shared_ptr<const FontFace> Create(const char *faceName, int nHeight, int nWidth,
-                                           int nWeight, bool bItalic) {
-        std::string family = FontFamilyFor(faceName);
-        if (nHeight == 0)
-            nHeight = FONT_DEFAULT_CELL_HEIGHT;
-        if (nWidth < 0)
-            nWidth = -nWidth;
-        if (nWeight <= 0)
-            nWeight = FW_NORMAL;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto key = std::make_tuple(Lower(family), nHeight, nWidth, nWeight, bItalic);
-        auto it = m_fonts.find(key);
-        if (it != m_fonts.end())
-            return it->second;
-        std::shared_ptr<const FontFace> font = Build(family, nHeight, nWidth, nWeight, bItalic);
-        if (!font && !m_bReported) {
-            m_bReported = true;
-            std::fputs("quarzel: no usable font found; texts will not be drawn\n", stderr);
-        }
-        m_fonts.emplace(key, font);
-        return font;
-    }
-
-private:
-    std::shared_ptr<const FontFace> Build(const std::string &family, int nHeight, int nWidth,
-                                          int nWeight, bool bItalic);
-
-    std::mutex m_mutex;
-    bool m_bReported = false;
-    std::map<std::tuple<std::string, int, int, int, bool>, std::shared_ptr<const FontFace>> m_fonts;
+    static std::shared_ptr<const FontFace> Build(const std::string &family, int nHeight, int nWidth,
+                                                 int nWeight, bool bItalic);
 };
 
 namespace {
@@ -225,8 +185,8 @@ bool Measure(HDC hdc, HFONT hFont, Measured &m) {
 
 } // namespace
 
-std::shared_ptr<const FontFace> FontRegistry::Build(const std::string &family, int nHeight,
-                                                    int nWidth, int nWeight, bool bItalic) {
+std::shared_ptr<const FontFace> FontEngine::Impl::Build(const std::string &family, int nHeight,
+                                                        int nWidth, int nWeight, bool bItalic) {
     HDC hMeasure = ::CreateCompatibleDC(nullptr);
     if (!hMeasure)
         return nullptr;
@@ -344,7 +304,7 @@ std::shared_ptr<const FontFace> FontRegistry::Build(const std::string &family, i
     return ok ? font : nullptr;
 }
 
-std::shared_ptr<const FontFace> FontFace::Create(const char *faceName, int nHeight, int nWidth,
-                                                 int nWeight, bool bItalic) {
-    return FontRegistry::Get().Create(faceName, nHeight, nWidth, nWeight, bItalic);
+std::shared_ptr<const FontFace> FontEngine::Render(const FontRequest &request) {
+    return Impl::Build(request.family, request.height, request.width,
+                       request.weight > 0 ? request.weight : FW_NORMAL, request.italic);
 }

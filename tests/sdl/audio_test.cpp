@@ -16,42 +16,41 @@
 #include <thread>
 #include <vector>
 
+#include "tools/mkassets/bytes.h"
+
 #include "platform/sdl/audio.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Put16(std::ofstream &f, std::uint16_t v) {
-    f.put(char(v & 0xFF)).put(char(v >> 8));
-}
-void Put32(std::ofstream &f, std::uint32_t v) {
-    Put16(f, std::uint16_t(v & 0xFFFF));
-    Put16(f, std::uint16_t(v >> 16));
-}
-
 // A PCM WAV file of `frames` frames, every sample `value`.
 void WriteWav(const fs::path &path, int rate, int channels, int bits, int frames, int value) {
-    std::ofstream f(path, std::ios::binary);
-    std::uint32_t bytes = static_cast<std::uint32_t>(frames * channels * bits / 8);
-    f.write("RIFF", 4);
-    Put32(f, 36 + bytes);
-    f.write("WAVEfmt ", 8);
-    Put32(f, 16);
-    Put16(f, 1);
-    Put16(f, std::uint16_t(channels));
-    Put32(f, std::uint32_t(rate));
-    Put32(f, std::uint32_t(rate * channels * bits / 8));
-    Put16(f, std::uint16_t(channels * bits / 8));
-    Put16(f, std::uint16_t(bits));
-    f.write("data", 4);
-    Put32(f, bytes);
+    std::vector<std::uint8_t> b;
+    const std::uint32_t bytes = static_cast<std::uint32_t>(frames * channels * bits / 8);
+    for (char c : std::string("RIFF"))
+        b.push_back(std::uint8_t(c));
+    Put32(b, 36 + bytes);
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(std::uint8_t(c));
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, std::uint32_t(channels));
+    Put32(b, std::uint32_t(rate));
+    Put32(b, std::uint32_t(rate * channels * bits / 8));
+    Put16(b, std::uint32_t(channels * bits / 8));
+    Put16(b, std::uint32_t(bits));
+    for (char c : std::string("data"))
+        b.push_back(std::uint8_t(c));
+    Put32(b, bytes);
     for (int i = 0; i < frames * channels; ++i) {
         if (bits == 8)
-            f.put(char(value));
+            b.push_back(std::uint8_t(value));
         else
-            Put16(f, std::uint16_t(std::int16_t(value)));
+            Put16(b, std::uint16_t(std::int16_t(value)));
     }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
 }
 
 void Sleep(int ms) {
