@@ -5,7 +5,8 @@ BUILD_DIR := build
 
 all: build
 
-# What the Linux game, its build and its tests need.
+# What the Linux game, its build and its tests need (scripts/install-deps
+# lists every group's packages and what each command installs).
 deps:
 	@./scripts/install-deps linux
 
@@ -13,13 +14,22 @@ deps:
 test-deps:
 	@./scripts/install-deps test
 
+# Every target of the Linux build: the game, its tests, tools, benchmarks and
+# package files, with warnings as errors.
 build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
 
-# The game runs from the build folder, where the sounds are copied beside it
-# and where it keeps its settings file.
-run: build
+# A player's command: installs only what building and running the game needs
+# and builds the game and its sounds, nothing else (the run preset, without
+# warnings as errors, so that a newer compiler does not stop the game). A
+# build folder that `make build` or `make test` made is used as it is. The
+# game runs from the build folder, where the sounds are copied beside it and
+# where it keeps its settings file.
+run:
+	@./scripts/install-deps run
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake --preset run >/dev/null
+	@cmake --build --preset run
 	cd $(BUILD_DIR) && ./quarzel
 
 # The browser build: build-web/quarzel.html with its .js and .wasm, the
@@ -54,19 +64,30 @@ windows:
 # (tests/web/) after the default build, whose replay tool it is compared with;
 # the browser build's replay tool runs the replay scenarios under Node.
 # The Windows build's tests run under Wine first; the default build's
-# end-to-end tests then drive the Windows program under Wine too.
+# end-to-end tests then drive the Windows program under Wine too. The
+# package's build (Debian's flags, build-package/) runs the replay scenarios,
+# whose traces must not change with those flags, and checks the package.
+# Every build treats warnings as errors.
 test: test-deps build web windows
 	ctest --preset win32
 	ctest --preset default
 	ctest --preset web
 	node --test --test-reporter=tap tests/web/web_test.mjs
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package
+	ctest --preset package
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	ctest --preset asan --label-exclude e2e
 
-# The Debian package, build/quarzel_<version>_<arch>.deb.
-package: build
-	cd $(BUILD_DIR) && cpack
+# The Debian package, build-package/quarzel_<version>_<arch>.deb: the game
+# compiled and linked with the flags dpkg-buildflags gives (hardened) and
+# stripped as Debian strips.
+package:
+	@./scripts/install-deps linux package
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package --target qz_package_files
+	cd build-package && cpack
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-web build-win32
+	rm -rf $(BUILD_DIR) build-asan build-package build-web build-win32

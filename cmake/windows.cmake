@@ -22,7 +22,12 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+# Its own code is not ours to keep free of warnings: its targets are not
+# compiled with warnings as errors.
+set(_qz_werror ${CMAKE_COMPILE_WARNING_AS_ERROR})
+set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
 add_subdirectory(${QZ_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${_qz_werror})
 # GoogleTest's own build names its targets GTest::gtest, GTest::gmock, ...
 include(GoogleTest)
 

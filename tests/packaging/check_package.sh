@@ -3,7 +3,8 @@
 # folder, and checks it as a distribution would: Debian's copyright file and
 # changelog in the documentation folder, the manual page in English and German,
 # compressed, a changelog whose newest release is the package's version and the
-# AppStream data's newest release, and lintian with no error and no warning.
+# AppStream data's newest release, lintian with no error and no warning, and
+# a game built with Debian's hardening flags and stripped as Debian strips.
 # Prints the package's size and its installed size.
 #   check_package.sh BUILD_DIR WORK_DIR
 # Exits 77 (skipped) when lintian is not installed.
@@ -60,6 +61,11 @@ rc=$?
 cat "$work/lintian.log"
 [ $rc -eq 0 ] || fail "lintian reports errors or warnings (exit $rc)"
 if grep -q '^[EW]: ' "$work/lintian.log"; then fail "lintian reports errors or warnings"; fi
+# The game is built as Debian builds its packages, hardened and without the
+# sections a player has no use for; lintian shows their lack only as
+# information.
+unhardened=$(grep -E ': (hardening-no-[a-z-]+|binary-has-unneeded-section)( |$)' "$work/lintian.log")
+[ -z "$unhardened" ] || fail "the game is not built and stripped as Debian's packages are: $unhardened"
 
 echo "check_package: $(basename "$deb"): $(stat -c %s "$deb") bytes;" \
     "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
