@@ -65,8 +65,9 @@ windows:
 # the browser build's replay tool runs the replay scenarios under Node.
 # The Windows build's tests run under Wine first; the default build's
 # end-to-end tests then drive the Windows program under Wine too. The
-# package's build (Debian's flags, build-package/) runs the replay scenarios,
-# whose traces must not change with those flags, and checks the package.
+# package's build (Debian's flags, build-package/: the package's files and
+# the replay tool) runs the replay scenarios, whose traces must not change
+# with those flags, and checks the package.
 # Every build treats warnings as errors.
 test: test-deps build web windows
 	ctest --preset win32
