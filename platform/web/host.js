@@ -68,22 +68,18 @@ mergeInto(LibraryManager.library, {
     db: null,
 
     loadSettings: function() {
-      Module['preRun'] = Module['preRun'] || [];
-      if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
-      Module['preRun'].push(function() {
-        FS.mkdir(QZ.SETTINGS_DIR);
-        FS.chdir(QZ.SETTINGS_DIR);
-        addRunDependency('qz-settings');
-        var done = function(err) {
-          if (err) console.warn('quarzel: stored settings not loaded: ' + err);
-          removeRunDependency('qz-settings');
-        };
-        var request;
-        try {
-          request = indexedDB.open(QZ.DB_NAME, 1);
-        } catch (e) {
-          return done(e);
-        }
+      // The storage is opened and read at once, while the program itself
+      // still loads and compiles; the files go into the program's file
+      // system just before it starts, once both are there.
+      var read = null; // [[name, bytes], ...] once read, also when it failed
+      var handOver = null;
+      var done = function(err, files) {
+        if (err) console.warn('quarzel: stored settings not loaded: ' + err);
+        read = files || [];
+        if (handOver) handOver();
+      };
+      try {
+        var request = indexedDB.open(QZ.DB_NAME, 1);
         request.onupgradeneeded = function() {
           request.result.createObjectStore(QZ.DB_STORE);
         };
@@ -99,14 +95,15 @@ mergeInto(LibraryManager.library, {
             QZ.db = null;
           };
           try {
+            var files = [];
             var store = QZ.db.transaction(QZ.DB_STORE).objectStore(QZ.DB_STORE);
             var cursor = store.openCursor();
             cursor.onsuccess = function() {
               var c = cursor.result;
-              if (!c) return done();
+              if (!c) return done(null, files);
               if (typeof c.key == 'string' && c.key.indexOf('/') < 0 &&
                   c.value instanceof Uint8Array)
-                FS.writeFile(QZ.SETTINGS_DIR + '/' + c.key, c.value);
+                files.push([c.key, c.value]);
               c['continue']();
             };
             cursor.onerror = function() {
@@ -115,6 +112,25 @@ mergeInto(LibraryManager.library, {
           } catch (e) {
             done(e);
           }
+        };
+      } catch (e) {
+        done(e);
+      }
+      Module['preRun'] = Module['preRun'] || [];
+      if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
+      Module['preRun'].push(function() {
+        FS.mkdir(QZ.SETTINGS_DIR);
+        FS.chdir(QZ.SETTINGS_DIR);
+        var write = function() {
+          read.forEach(function(f) {
+            FS.writeFile(QZ.SETTINGS_DIR + '/' + f[0], f[1]);
+          });
+        };
+        if (read) return write();
+        addRunDependency('qz-settings');
+        handOver = function() {
+          write();
+          removeRunDependency('qz-settings');
         };
       });
     },
