@@ -234,6 +234,16 @@ struct Win32Host::System {
                 ::FillRect(hdc, &band, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     }
 
+    // The whole client area through the window's own context: the picture
+    // as it is kept and black beside it.
+    void PresentAll() {
+        RECT client;
+        if (!hDC || !::GetClientRect(hWnd, &client) || ::IsIconic(hWnd))
+            return;
+        Blit(hDC, CRect(0, 0, picture.baseWidth, picture.baseHeight));
+        PaintSurround(hDC, client);
+    }
+
     // The picture at the largest whole multiple that fits the client area,
     // centred on black: the DPI's multiple in a normal window, which is
     // sized for it, and as large as fits when maximised or full screen.
@@ -246,7 +256,7 @@ struct Win32Host::System {
             fit.offsetY == picture.offsetY)
             return;
         picture = fit;
-        ::InvalidateRect(hWnd, nullptr, FALSE);
+        PresentAll();
     }
 
     // Sizes a normal window for `dpi`: a client area of the DPI's whole
@@ -301,21 +311,30 @@ struct Win32Host::System {
                                SWP_FRAMECHANGED);
         }
         UpdatePicture();
-        ::InvalidateRect(hWnd, nullptr, FALSE);
+        PresentAll();
     }
 
     LRESULT OnMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         Event ev;
         switch (uMsg) {
         case WM_PAINT: {
-            // The picture is the window surface; the framework keeps it
-            // current, so a paint only copies it out again.
+            // Only the system asks for paints: the host presents what the
+            // game draws, and a moved picture, through the window's own
+            // context. What was kept of the picture goes out at once; the
+            // framework then has the window's paint draw the area anew (after
+            // game over the title, after a switch the new labels).
             PAINTSTRUCT ps;
             HDC hdc = ::BeginPaint(hWnd, &ps);
             const RECT &rc = ps.rcPaint;
-            Blit(hdc, picture.ToGame(CRect(rc.left, rc.top, rc.right, rc.bottom)));
+            const CRect area = picture.ToGame(CRect(rc.left, rc.top, rc.right, rc.bottom));
+            Blit(hdc, area);
             PaintSurround(hdc, rc);
             ::EndPaint(hWnd, &ps);
+            if (!area.IsEmpty() && !::IsIconic(hWnd)) {
+                ev.kind = EventKind::Repaint;
+                ev.area = area;
+                Queue(ev);
+            }
             return 0;
         }
         case WM_ERASEBKGND:

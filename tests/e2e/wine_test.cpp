@@ -34,6 +34,12 @@ constexpr int WINDOW_LEFT = 20, WINDOW_TOP = 15, WINDOW_RIGHT = 620;
 constexpr std::uint32_t BLACK = 0x000000, WHITE = 0xFFFFFF;
 constexpr std::uint32_t BIG_TEXT = 0xDCDC00, SMALL_TEXT = 0x4000FF, PADDLE = 0x00FFFF;
 
+// A Unix path as Wine's drive Z: shows it.
+std::string WindowsPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+}
+
 struct CPointXY {
     int x = 0, y = 0;
 };
@@ -192,22 +198,24 @@ protected:
         std::this_thread::sleep_for(600ms);
     }
 
-    // Runs a Windows program in the prefix to its end on the test's display;
-    // its exit code, and its standard output in `out`.
+    // Runs a Windows program in the prefix to its end on the test's display,
+    // in the test's folder; its exit code, and its standard output in `out`.
+    // The output goes through a file: a program it starts (the game) keeps
+    // its standard output open after it ends.
     int Wine(const std::vector<std::string> &args, std::string *out = nullptr) {
-        std::string command =
-            "DISPLAY=" + s_x->Display() + " " + m_environment + QZ_WINE_RUN + " " + m_prefix;
+        const fs::path output = m_folder / "wine-output.txt";
+        std::string command = "cd '" + m_folder.string() + "' && DISPLAY=" + s_x->Display() + " " +
+                              m_environment + QZ_WINE_RUN + " " + m_prefix;
         for (const std::string &a : args)
             command += " '" + a + "'";
-        FILE *pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
-        char buffer[512];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            if (out)
-                out->append(buffer, n);
-        int status = ::pclose(pipe);
+        command += " >'" + output.string() + "'";
+        int status = std::system(command.c_str());
+        if (out) {
+            std::ifstream in(output, std::ios::binary);
+            out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::error_code ec;
+        fs::remove(output, ec);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -631,6 +639,85 @@ TEST_F(WineGame, the_end_of_the_session_ends_a_game_as_its_close_box_does) {
 
 TEST_F(WineGame, the_end_of_the_session_under_the_info_box_ends_it_as_its_close_box_does) {
     EndSessionAndCheck(true);
+}
+
+// A window over the board and away again: the system asks for the
+// uncovered part, and the window's own paint draws it anew. After game over
+// the title is back; after a language switch the panel shows the new labels.
+TEST_F(WineGame, uncovered_the_board_shows_the_title_after_game_over_and_the_new_labels) {
+    // The panel in German, to compare with.
+    WriteSettings("Language=0\r\n");
+    Launch();
+    if (HasFatalFailure())
+        return;
+    const Image german = Client(455, 80, 135, 176);
+    Xdotool("key alt+F4");
+    ASSERT_EQ(WaitForExit(20s), std::optional<int>(0));
+
+    WriteSettings("Language=1\r\n");
+    Launch();
+    if (HasFatalFailure())
+        return;
+    const Image english = Client(455, 80, 135, 176);
+    ASSERT_NE(english, german);
+    // The middle of the field: the title, where "Game Over" will stand too.
+    auto middle = [&] { return Client(40, 160, 370, 150); };
+    const Image title = middle();
+    auto cover = [&] {
+        ASSERT_EQ(Wine({QZ_WIN32_PROBE, "cover", std::to_string(m_x0 - 10),
+                        std::to_string(m_y0 - 10), "620", "430", "800"}),
+                  0);
+        Pause(500);
+    };
+
+    // A game left to itself loses its three balls.
+    StartGame();
+    MoveTo(300, 440); // the paddle at the right, the mouse below the window
+    ASSERT_TRUE(WaitUntil([&] { return Count(Client(190, 255, 250, 35), BIG_TEXT) > 100; }, 90000))
+        << "no game over";
+    Pause(500);
+    ASSERT_NE(middle(), title) << "the title shows already";
+    cover();
+    EXPECT_EQ(middle(), title) << "uncovered, the board does not show its title";
+    Keep(Shot(0, 0, 800, 600), "wine-uncovered-after-game-over.png");
+
+    // Options > Language > Deutsch.
+    ClickAt(66, -10);
+    Xdotool("key Down Right Down Return");
+    Pause(800);
+    cover();
+    EXPECT_EQ(Client(455, 80, 135, 176), german) << "uncovered, the panel has not the new labels";
+    Xdotool("key alt+F4");
+    EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
+}
+
+// Started "without activation" (a shortcut set to run minimised, or a
+// program that starts it so), the window shows without taking the
+// activation or the keyboard from the window that has it; shown normally,
+// it takes them.
+TEST_F(WineGame, the_no_activation_show_states_leave_the_window_inactive) {
+    const struct {
+        int show;
+        const char *expected; // foreground, minimised, active, focus
+    } cases[] = {
+        {1, "1 0 1 1"}, // SW_SHOWNORMAL
+        {4, "0 0 0 0"}, // SW_SHOWNOACTIVATE
+        {8, "0 0 0 0"}, // SW_SHOWNA
+        {7, "0 1 0 0"}, // SW_SHOWMINNOACTIVE
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("show state " + std::to_string(c.show));
+        std::string out;
+        EXPECT_EQ(
+            Wine({QZ_WIN32_PROBE, "launch", std::to_string(c.show), WindowsPath(QZ_WIN32_EXE)},
+                 &out),
+            0);
+        out.erase(out.find_last_not_of("\r\n") + 1);
+        EXPECT_EQ(out, c.expected);
+        // Closed from outside, it ends.
+        Wine({QZ_WIN32_PROBE, "post", "QUARZEL", "0x0010", "0"}); // WM_CLOSE
+        EXPECT_TRUE(WaitUntil([&] { return !Probe().has_value(); }, 20000)) << "it does not end";
+    }
 }
 
 } // namespace

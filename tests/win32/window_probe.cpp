@@ -7,7 +7,18 @@
 //   window_probe post TITLE MSG WPARAM   posts a message to the window
 //   window_probe send TITLE MSG WPARAM   sends it and prints the answer
 //   window_probe cover X Y W H MS        covers a screen rectangle with a
-//                                        window of its own for MS ms
+//                                        window of its own for MS ms, then
+//                                        asks the windows beneath to repaint
+//                                        it, as a desktop without compositing
+//                                        does (Wine keeps every window's
+//                                        picture, as a compositing one does)
+//   window_probe launch SHOW PROGRAM     opens an active window of its own,
+//                                        starts PROGRAM with show state SHOW
+//                                        (STARTUPINFO) and, once its window
+//                                        shows, prints whether that window is
+//                                        the foreground window, minimised,
+//                                        and its thread's active and focus
+//                                        window (1 each when so)
 // Exit code 0, or 1 when there is no such window.
 #include <windows.h>
 
@@ -49,6 +60,17 @@ LRESULT CALLBACK CoverProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
+BOOL CALLBACK InvalidateBeneath(HWND hWnd, LPARAM lParam) {
+    const RECT &uncovered = *reinterpret_cast<const RECT *>(lParam);
+    RECT outer, part;
+    if (::IsWindowVisible(hWnd) && ::GetWindowRect(hWnd, &outer) &&
+        ::IntersectRect(&part, &outer, &uncovered)) {
+        ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<POINT *>(&part), 2);
+        ::RedrawWindow(hWnd, &part, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+    return TRUE;
+}
+
 int Cover(int x, int y, int w, int h, int ms) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = CoverProc;
@@ -70,6 +92,59 @@ int Cover(int x, int y, int w, int h, int ms) {
         ::Sleep(10);
     }
     ::DestroyWindow(hWnd);
+    // Every shown window the rectangle overlaps gets the overlapped part
+    // invalidated.
+    RECT uncovered{x, y, x + w, y + h};
+    ::EnumWindows(InvalidateBeneath, reinterpret_cast<LPARAM>(&uncovered));
+    return 0;
+}
+
+void Pump(DWORD ms) {
+    const DWORD end = ::GetTickCount() + ms;
+    while (static_cast<LONG>(end - ::GetTickCount()) > 0) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
+}
+
+int Launch(int show, const char *program) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = L"QuarzelTestOther";
+    ::RegisterClassW(&wc);
+    HWND hOther = ::CreateWindowExW(0, wc.lpszClassName, L"Other", WS_OVERLAPPEDWINDOW, 400, 300,
+                                    300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    ::ShowWindow(hOther, SW_SHOWNORMAL);
+    ::SetForegroundWindow(hOther);
+    Pump(500);
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION pi{};
+    std::string command = std::string("\"") + program + "\"";
+    if (!::CreateProcessA(program, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &si, &pi))
+        return 1;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    HWND hGame = nullptr;
+    for (int i = 0; i < 300 && !(hGame && ::IsWindowVisible(hGame)); ++i) {
+        Pump(100);
+        hGame = ::FindWindowA(nullptr, "QUARZEL");
+    }
+    if (!hGame)
+        return 1;
+    Pump(1500);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(hGame, nullptr), &gui);
+    std::printf("%d %d %d %d\n", ::GetForegroundWindow() == hGame, ::IsIconic(hGame) != 0,
+                gui.hwndActive == hGame, gui.hwndFocus == hGame);
     return 0;
 }
 
@@ -80,8 +155,10 @@ int main(int argc, char **argv) {
     if (argc == 7 && std::strcmp(argv[1], "cover") == 0)
         return Cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      std::atoi(argv[6]));
+    if (argc == 4 && std::strcmp(argv[1], "launch") == 0)
+        return Launch(std::atoi(argv[2]), argv[3]);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window_probe client|post|send|cover ...\n");
+        std::fprintf(stderr, "usage: window_probe client|post|send|cover|launch ...\n");
         return 2;
     }
     HWND hWnd = ::FindWindowA(nullptr, argv[2]);
@@ -109,6 +186,6 @@ int main(int argc, char **argv) {
         std::printf("%lu\n", static_cast<unsigned long>(answer));
         return 0;
     }
-    std::fprintf(stderr, "usage: window_probe client|post|send|cover ...\n");
+    std::fprintf(stderr, "usage: window_probe client|post|send|cover|launch ...\n");
     return 2;
 }
