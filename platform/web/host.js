@@ -58,77 +58,29 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The settings folder: the files the page's storage (IndexedDB, per
-    // site) holds, written into the program's file system before it starts;
-    // files.cpp hands every replaced file back through store(). Without a
-    // storage (refused, or failing) the program starts with none and
-    // nothing it writes is kept.
-    DB_NAME: 'quarzel',
-    DB_STORE: 'files',
-    db: null,
+    // The settings folder: the files the page's storage holds, read by the
+    // page itself while the program loads (quarzel.html, Module.qzSettings)
+    // and written into the program's file system just before it starts, once
+    // both are there; files.cpp hands every replaced file back through
+    // store(). Without a storage (refused, or failing) the program starts
+    // with none and nothing it writes is kept.
+    settings: null,
 
     loadSettings: function() {
-      // The storage is opened and read at once, while the program itself
-      // still loads and compiles; the files go into the program's file
-      // system just before it starts, once both are there.
-      var read = null; // [[name, bytes], ...] once read, also when it failed
-      var handOver = null;
-      var done = function(err, files) {
-        if (err) console.warn('quarzel: stored settings not loaded: ' + err);
-        read = files || [];
-        if (handOver) handOver();
-      };
-      try {
-        var request = indexedDB.open(QZ.DB_NAME, 1);
-        request.onupgradeneeded = function() {
-          request.result.createObjectStore(QZ.DB_STORE);
-        };
-        request.onerror = function() {
-          done(request.error);
-        };
-        request.onsuccess = function() {
-          QZ.db = request.result;
-          // Another page of the game may open a newer storage: this one
-          // steps aside rather than block it.
-          QZ.db.onversionchange = function() {
-            QZ.db.close();
-            QZ.db = null;
-          };
-          try {
-            var files = [];
-            var store = QZ.db.transaction(QZ.DB_STORE).objectStore(QZ.DB_STORE);
-            var cursor = store.openCursor();
-            cursor.onsuccess = function() {
-              var c = cursor.result;
-              if (!c) return done(null, files);
-              if (typeof c.key == 'string' && c.key.indexOf('/') < 0 &&
-                  c.value instanceof Uint8Array)
-                files.push([c.key, c.value]);
-              c['continue']();
-            };
-            cursor.onerror = function() {
-              done(cursor.error);
-            };
-          } catch (e) {
-            done(e);
-          }
-        };
-      } catch (e) {
-        done(e);
-      }
+      var settings = QZ.settings = Module['qzSettings'] || {db: null, files: []};
       Module['preRun'] = Module['preRun'] || [];
       if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
       Module['preRun'].push(function() {
         FS.mkdir(QZ.SETTINGS_DIR);
         FS.chdir(QZ.SETTINGS_DIR);
         var write = function() {
-          read.forEach(function(f) {
+          settings.files.forEach(function(f) {
             FS.writeFile(QZ.SETTINGS_DIR + '/' + f[0], f[1]);
           });
         };
-        if (read) return write();
+        if (settings.files) return write();
         addRunDependency('qz-settings');
-        handOver = function() {
+        settings.onread = function() {
           write();
           removeRunDependency('qz-settings');
         };
@@ -144,21 +96,26 @@ mergeInto(LibraryManager.library, {
         if (ok) Module['qzStored'] = (Module['qzStored'] || 0) + 1;
         callback(ok);
       };
-      if (!QZ.db) return finish(false, 'no storage');
-      try {
-        var tx = QZ.db.transaction(QZ.DB_STORE, 'readwrite');
-        var files = tx.objectStore(QZ.DB_STORE);
-        files.put(new Uint8Array(data), name);
-        if (drop) files['delete'](drop);
-        tx.oncomplete = function() {
-          finish(true);
-        };
-        tx.onabort = function() {
-          finish(false, tx.error);
-        };
-      } catch (e) {
-        finish(false, e);
-      }
+      var settings = QZ.settings;
+      if (!settings || !settings.whenOpen) return finish(false, 'no storage');
+      // The program may start before a storage made for this visit is open.
+      settings.whenOpen(function() {
+        if (!settings.db) return finish(false, 'no storage');
+        try {
+          var tx = settings.db.transaction('files', 'readwrite');
+          var files = tx.objectStore('files');
+          files.put(new Uint8Array(data), name);
+          if (drop) files['delete'](drop);
+          tx.oncomplete = function() {
+            finish(true);
+          };
+          tx.onabort = function() {
+            finish(false, tx.error);
+          };
+        } catch (e) {
+          finish(false, e);
+        }
+      });
     },
 
     // The client area's pixel under a pointer; null outside it, unless
