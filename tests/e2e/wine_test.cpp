@@ -589,6 +589,21 @@ TEST_F(WineGame, at_192_dpi_the_window_shows_the_picture_in_crisp_2x2_blocks) {
         }
     EXPECT_EQ(broken, 0) << "blocks that are not one colour";
     EXPECT_TRUE(halved == once) << "not the 96-dpi picture, doubled";
+
+    // The mouse in game pixels: Game > Start new game by keyboard, then the
+    // paddle follows the mouse at twice its client coordinates.
+    Xdotool("key F10 Down Return");
+    for (int x : {100, 300}) {
+        Xdotool("mousemove " + std::to_string(twice->x + 2 * x) + " " +
+                std::to_string(twice->y + 2 * 300));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return Count(Shot(twice->x + 2 * (x - 40), twice->y + 2 * 375, 2 * 100, 2 * 30),
+                             PADDLE) > 4 * 100;
+            },
+            5000))
+            << "no paddle at game x " << x;
+    }
     Xdotool("key alt+F4");
     EXPECT_EQ(WaitForExit(20s), std::optional<int>(0));
 }
