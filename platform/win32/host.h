@@ -1,6 +1,8 @@
 // The native Windows host: the system's own window (registered class, menu
 // bar, caption), its messages turned into Events, the window surface put on
-// the screen with GDI, the system's message boxes and winmm's sndPlaySound.
+// the screen with GDI (at the whole multiple the display's DPI asks for, and
+// centred on black when maximised or full screen), the system's message
+// boxes and winmm's sndPlaySound.
 // The framework's message loop runs on the main fiber; every Windows message
 // is dispatched on a second fiber, so the system's modal loops (an open menu,
 // a message box, a moved window) hand each event and each due tick back to
