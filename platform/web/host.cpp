@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/latin1.h"
 #include "platform/menu.h"
@@ -101,7 +102,9 @@ void AppendItems(std::string &out, const std::vector<MenuItem> &items) {
 
 } // namespace
 
-WebHost::WebHost() : m_surface(GAME_WIDTH, GAME_HEIGHT) {
+WebHost::WebHost()
+    : m_surface(GAME_WIDTH, GAME_HEIGHT),
+      m_staging(new std::uint32_t[static_cast<std::size_t>(CLIENT_WIDTH) * CLIENT_HEIGHT]) {
     // Only the changed parts of the picture go to the canvas.
     m_surface.TrackDamage(true);
     m_dStartMs = emscripten_get_now();
@@ -159,14 +162,13 @@ void WebHost::Present() {
         // The canvas takes RGBA bytes: the colours as stored (red in the
         // lowest byte) with an opaque alpha, row after row.
         int w = right - left, h = bottom - top;
-        m_staging.resize(static_cast<std::size_t>(w) * h);
-        std::uint32_t *out = m_staging.data();
+        std::uint32_t *out = m_staging.get();
         for (int y = top; y < bottom; ++y) {
             const COLORREF *row = m_surface.Row(y) + left;
             for (int x = 0; x < w; ++x)
                 *out++ = row[x] | 0xFF000000u;
         }
-        qz_web_present(m_staging.data(), left, top, w, h);
+        qz_web_present(m_staging.get(), left, top, w, h);
     }
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/host.h"
 
@@ -37,7 +37,9 @@ public:
 
 private:
     Surface m_surface;
-    std::vector<std::uint32_t> m_staging; // a changed rectangle as the canvas takes it
+    // A changed rectangle as the canvas takes it: room for the whole client
+    // area, left unfilled, since every present writes what it hands over.
+    std::unique_ptr<std::uint32_t[]> m_staging;
     double m_dStartMs = 0;
     bool m_bWindow = false;
     bool m_bShown = false;
