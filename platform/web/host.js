@@ -637,11 +637,18 @@ mergeInto(LibraryManager.library, {
     QZ.ctx.putImageData(img, x, y);
     if (!Module['qzFirstPicture']) {
       Module['qzFirstPicture'] = performance.now();
-      // The page's files are kept for later visits once the game shows.
-      if (Module['qzServiceWorker'] && 'serviceWorker' in navigator)
-        navigator.serviceWorker.register(Module['qzServiceWorker']).catch(function(e) {
-          console.warn('quarzel: no offline copy: ' + e);
-        });
+      // The page's files are kept for later visits once the game shows:
+      // the worker starts when the page is idle, so that its start and its
+      // downloads do not hold up the frame that shows this picture.
+      if (Module['qzServiceWorker'] && 'serviceWorker' in navigator) {
+        var register = function() {
+          navigator.serviceWorker.register(Module['qzServiceWorker']).catch(function(e) {
+            console.warn('quarzel: no offline copy: ' + e);
+          });
+        };
+        if (window.requestIdleCallback) requestIdleCallback(register, {timeout: 1000});
+        else setTimeout(register, 100);
+      }
     }
     Module['qzPresents'] = (Module['qzPresents'] || 0) + 1;
   },
