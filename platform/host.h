@@ -53,6 +53,7 @@ enum class EventKind {
     Timer,        // id = timer id
     Close,        // the close box
     BoxDismissed, // id = the message box's id (see Host::OpenMessageBox)
+    Quit,         // the system ends the message loop: id = the exit code
     Destroy,      // sent by a window to itself as it is destroyed, never queued
 };
 

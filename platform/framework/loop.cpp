@@ -47,6 +47,12 @@ bool IsDismissed(int id) {
 // A repaint request from the system invalidates the main window, boxes or
 // not: its paint handler draws the whole window anew.
 void HandleHostEvent(const Event &ev) {
+    // The system ends the loop with its code (Windows' WM_QUIT from another
+    // program), beneath boxes too; the window stays until the host ends.
+    if (ev.kind == EventKind::Quit) {
+        PostQuitMessage(ev.id);
+        return;
+    }
     if (ev.kind == EventKind::Repaint) {
         if (CWnd *pWnd = MainWindow())
             pWnd->Invalidate(FALSE);

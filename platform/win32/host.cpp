@@ -111,7 +111,7 @@ struct Win32Host::System {
 
     std::deque<Event> queue;
     // No more events will come: the session ends, or WM_QUIT came from
-    // outside (with its code).
+    // outside; its code goes to the framework as one last Quit event.
     bool ended = false;
     std::optional<int> quitCode;
     // Boxes the framework asked for that the message fiber has not opened
@@ -747,8 +747,15 @@ void Win32Host::PumpMessages(std::optional<std::uint64_t> pulseMs) {
 
 std::optional<Event> Win32Host::PollEvent() {
     System &s = *m_sys;
-    if (s.ended)
-        return std::nullopt;
+    if (s.ended) {
+        if (!s.quitCode)
+            return std::nullopt;
+        Event quit;
+        quit.kind = EventKind::Quit;
+        quit.id = *s.quitCode;
+        s.quitCode.reset();
+        return quit;
+    }
     if (s.queue.empty()) {
         if (!s.pendingBoxes.empty())
             PumpMessages(0);
@@ -767,7 +774,7 @@ std::optional<Event> Win32Host::PollEvent() {
 bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
     System &s = *m_sys;
     if (s.ended)
-        return false;
+        return s.quitCode.has_value();
     if (!s.queue.empty())
         return true;
     std::uint64_t now = NowMs();
@@ -786,10 +793,6 @@ bool Win32Host::WaitForEvent(std::optional<std::uint64_t> deadlineMs) {
         wait ? static_cast<DWORD>(std::min<std::uint64_t>(*wait, 0x7FFFFFFF)) : INFINITE;
     ::MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     return true;
-}
-
-std::optional<int> Win32Host::QuitCode() const {
-    return m_sys->quitCode;
 }
 
 void Win32Host::StartSound(const char *fileName) {

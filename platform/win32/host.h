@@ -46,8 +46,6 @@ public:
     std::optional<Event> PollEvent() override;
     bool WaitForEvent(std::optional<std::uint64_t> deadlineMs) override;
     void StartSound(const char *fileName) override;
-    // The code of a WM_QUIT posted from outside, which ended the program.
-    std::optional<int> QuitCode() const;
     // The system's MessageBox, opened on the message fiber: its modal loop
     // runs there while the framework's loop goes on.
     void OpenMessageBox(int id, const MessageBoxSpec &box) override;

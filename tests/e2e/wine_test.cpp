@@ -71,6 +71,13 @@ protected:
             fs::copy_file(fs::path(QZ_SOUNDS_DIR) / wav, m_folder / wav);
     }
 
+    // Ends the prefix's Wine server and whatever still runs in it; a server
+    // that has already gone is no failure.
+    void EndWineServer() {
+        const std::string command = "WINEPREFIX=" + m_prefix + " wineserver -k";
+        [[maybe_unused]] const int status = std::system(command.c_str());
+    }
+
     void TearDown() override {
         // The screen as the failure left it, before the program ends.
         if (HasFailure())
@@ -80,8 +87,7 @@ protected:
             ::waitpid(m_pid, nullptr, 0);
             // A program started through `start` is a process of its own:
             // ending the prefix's server ends whatever still runs in it.
-            std::string command = "WINEPREFIX=" + m_prefix + " wineserver -k";
-            std::system(command.c_str());
+            EndWineServer();
         }
         std::error_code ec;
         fs::remove_all(m_folder, ec);
@@ -552,7 +558,7 @@ TEST_F(WineGame, at_192_dpi_the_window_shows_the_picture_in_crisp_2x2_blocks) {
     const Image once = normal->Shot();
     Xdotool("key alt+F4");
     ASSERT_EQ(WaitForExit(20s), std::optional<int>(0));
-    std::system(("WINEPREFIX=" + m_prefix + " wineserver -k").c_str());
+    EndWineServer();
 
     m_prefix = QZ_WINE_PREFIX_192DPI;
     m_desktop = "1280x1024";
@@ -561,7 +567,7 @@ TEST_F(WineGame, at_192_dpi_the_window_shows_the_picture_in_crisp_2x2_blocks) {
                     "REG_DWORD", "/d", "192", "/f"}),
               0);
     // Wine takes the DPI when its server starts.
-    std::system(("WINEPREFIX=" + m_prefix + " wineserver -k").c_str());
+    EndWineServer();
     Launch({}, QZ_WIN32_EXE, false);
     auto twice = WaitForTitle(2);
     ASSERT_TRUE(twice) << "no window with the title at twice the size";

@@ -323,3 +323,29 @@ TEST_F(WindowTest, startup_show_states_reach_the_window_and_only_activating_ones
             pWnd->DestroyWindow();
     }
 }
+
+TEST_F(WindowTest, a_quit_from_the_system_ends_the_loop_with_its_code_even_beneath_a_box) {
+    Event quit;
+    quit.kind = EventKind::Quit;
+    quit.id = 42;
+    g_testApp.m_init = [&] {
+        CLogWnd *pWnd = ShownWindow(&m_log, Host());
+        pWnd->SetTimer(1, 10);
+        pWnd->m_onTimer = [this, pWnd](UINT_PTR) {
+            Host().HoldNextBox();
+            pWnd->MessageBox("text", "caption");
+            m_log.push_back("box returned");
+        };
+        return TRUE;
+    };
+    Host().SetIdleHandler([&](std::optional<std::uint64_t> deadline) {
+        if (OpenMessageBoxCount() == 1)
+            Host().Inject(quit);
+        else
+            Host().SetNowMs(*deadline);
+        return true;
+    });
+    EXPECT_EQ(RunApplication(Host()), 42);
+    EXPECT_EQ(m_log, (Log{"timer 1", "activate 0", "box returned"}));
+    EXPECT_TRUE(Host().IsEnabled());
+}
