@@ -25,7 +25,8 @@ const WEB = process.env.QZ_WEB || join(ROOT, 'build-web');
 const require = createRequire(join(ROOT, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(ROOT, 'tests/web/serve.mjs'));
-const { decodePng, encodePng } = await import(join(ROOT, 'tests/web/png.mjs'));
+const { W, H, BOARD, BOARD_DIGEST, rgbDigest } = await import(join(ROOT, 'bench/web/board.mjs'));
+const { encodePng } = await import(join(ROOT, 'tests/web/png.mjs'));
 
 const RUNS = Number(process.argv[2] || 9);
 const ARGS = [
@@ -33,7 +34,6 @@ const ARGS = [
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
 const CLK_TCK = 100; // /proc's clock ticks per second on Linux
-const W = 594, H = 406; // the client area
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -41,25 +41,6 @@ const median = (xs) => {
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-
-// FNV-1a over the RGB bytes of RGBA pixels: the same function runs in the
-// page (its source is passed to the init script).
-function rgbDigest(d) {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < d.length; i += 4) {
-    h = Math.imul(h ^ d[i], 16777619);
-    h = Math.imul(h ^ d[i + 1], 16777619);
-    h = Math.imul(h ^ d[i + 2], 16777619);
-  }
-  return h >>> 0;
-}
-
-// The start-up board: the client area of the Linux golden picture.
-const golden = decodePng(readFileSync(join(ROOT, 'docs/shot-title-en.png')));
-const board = new Uint8Array(W * H * 4);
-for (let y = 0; y < H; ++y)
-  board.set(golden.rgba.subarray(y * golden.width * 4, (y * golden.width + W) * 4), y * W * 4);
-const BOARD_DIGEST = rgbDigest(board);
 
 // Runs in every page before its own scripts: on each animation frame, reads
 // the first canvas and notes the time when it first shows the board.
@@ -82,7 +63,7 @@ const WATCH = `(() => {
 // The baseline: a static page that fetches one PNG of the board and draws
 // it on a canvas.
 const baseDir = mkdtempSync(join(tmpdir(), 'qz-bench-'));
-writeFileSync(join(baseDir, 'board.png'), encodePng({ width: W, height: H, rgba: board }));
+writeFileSync(join(baseDir, 'board.png'), encodePng({ width: W, height: H, rgba: BOARD }));
 writeFileSync(join(baseDir, 'quarzel.html'), `<!doctype html>
 <html><head><meta charset="utf-8"><title>board</title></head>
 <body style="margin:0"><canvas width="${W}" height="${H}"></canvas>

@@ -6,7 +6,6 @@
 // outside as bench/web/measure.mjs does). The page itself is not changed.
 //
 //   make web && node bench/web/probe.mjs [RUNS]
-import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createRequire } from 'node:module';
@@ -16,33 +15,17 @@ const WEB = process.env.QZ_WEB || join(ROOT, 'build-web');
 const require = createRequire(join(ROOT, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(ROOT, 'tests/web/serve.mjs'));
-const { decodePng } = await import(join(ROOT, 'tests/web/png.mjs'));
+const { W, H, BOARD_DIGEST, rgbDigest } = await import(join(ROOT, 'bench/web/board.mjs'));
 
 const RUNS = Number(process.argv[2] || 5);
 const ARGS = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
-const W = 594, H = 406;
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
-
-function rgbDigest(d) {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < d.length; i += 4) {
-    h = Math.imul(h ^ d[i], 16777619);
-    h = Math.imul(h ^ d[i + 1], 16777619);
-    h = Math.imul(h ^ d[i + 2], 16777619);
-  }
-  return h >>> 0;
-}
-const golden = decodePng(readFileSync(join(ROOT, 'docs/shot-title-en.png')));
-const board = new Uint8Array(W * H * 4);
-for (let y = 0; y < H; ++y)
-  board.set(golden.rgba.subarray(y * golden.width * 4, (y * golden.width + W) * 4), y * W * 4);
-const BOARD_DIGEST = rgbDigest(board);
 
 // As measure.mjs's, plus a user-timing mark when the board is seen, and
 // marks at the first present and at main's start (from the page's own
