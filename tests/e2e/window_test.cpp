@@ -326,7 +326,10 @@ TEST_F(WindowTest, OpeningTheMenuPausesTheGameUntilContinue) {
     g->Key("Escape");
     g->Key("Escape");
     ASSERT_TRUE(WaitUntil([&] { return !ItemShown(*g, m, 0, 0, 0); }));
+    // The paddle follows the mouse, paused or not: it goes to the right wall
+    // first, and only then is the field watched for the game going on.
     g->MoveToClient(520, 300);
+    ASSERT_TRUE(WaitUntil([&] { return PaddleLeft(*g) > 300; })) << "the paddle did not follow";
     EXPECT_FALSE(FieldMoves(*g, 700));
 
     // Continue resumes it.
