@@ -2,9 +2,6 @@
 // message loop (platform/framework/loop.h runs both).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "platform/framework/icon.h"
 #include "platform/types.h"
 
