@@ -1,10 +1,10 @@
 // The file operations of platform/files.h in the browser. The program's
-// files live in emscripten's in-memory file system, in the settings folder
-// the page fills from its storage (IndexedDB, per site) before the program
-// starts; the one step that makes a rewrite count, Replace, also hands the
-// new file to that storage and waits until it is stored there. A storage
-// that is full or refused fails the replacement, as a read-only folder does
-// on the desktop; the file then stays as it was.
+// files live in its own memory (memfiles.cpp), in the one folder the page
+// fills from its storage (IndexedDB, per site) before the program starts;
+// the one step that makes a rewrite count, Replace, also hands the new file
+// to that storage and waits until it is stored there. A storage that is
+// full or refused fails the replacement, as a read-only folder does on the
+// desktop; the file then stays as it was.
 #include "platform/files.h"
 
 #include <emscripten.h>
@@ -13,32 +13,55 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
-// Stores the contents of the file `file` under the name of `as` in the
-// page's storage, and drops what it holds under the name of `file` when that
-// is another (a temporary file stored by Flush). Returns 1 once the storage
-// has committed it, 0 when it refused. The program sleeps meanwhile (the
-// page goes on). Outside a page (Node, on the real file system) the file
-// system itself keeps the files.
-EM_JS(int, qz_web_store, (const char *file, const char *as), {
-    if (!Module['qzStore'])
-        return 1;
-    var path = UTF8ToString(file);
-    var name = PATH.basename(UTF8ToString(as));
-    var drop = PATH.basename(path) != name ? PATH.basename(path) : null;
-    var data;
-    try {
-        data = FS.readFile(path);
-    } catch (e) {
-        return 0;
-    }
+// Whether the page keeps the program's files. Outside a page (Node, on the
+// real file system) the file system itself keeps them.
+EM_JS(int, qz_web_has_storage, (), { return Module['qzStore'] ? 1 : 0; });
+
+// Stores `size` bytes at `data` as the file `name` in the page's storage,
+// and drops the file `drop` there (unless null) in the same step. Returns 1
+// once the storage has committed it, 0 when it refused. The program sleeps
+// meanwhile (the page goes on).
+EM_JS(int, qz_web_store, (const char *name, const char *data, int size, const char *drop), {
+    var bytes = HEAPU8.slice(data, data + size);
+    var dropName = drop ? UTF8ToString(drop) : null;
+    name = UTF8ToString(name);
     return Asyncify.handleSleep(function(wakeUp) {
         Module['qzStore'](
-            name, data, drop, function(ok) { wakeUp(ok ? 1 : 0); });
+            name, bytes, dropName, function(ok) { wakeUp(ok ? 1 : 0); });
     });
 });
+
+const char *BaseName(const char *pszPath) {
+    const char *pszSlash = std::strrchr(pszPath, '/');
+    return pszSlash ? pszSlash + 1 : pszPath;
+}
+
+// Hands the contents of the file pszFile to the page's storage under the
+// name of pszAs, dropping what it holds under pszFile's name when that is
+// another (a temporary file stored by Flush).
+bool Store(const char *pszFile, const char *pszAs) {
+    if (!qz_web_has_storage())
+        return true;
+    int fd = ::open(pszFile, O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::string sData;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        sData.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0)
+        return false;
+    const char *pszName = BaseName(pszAs);
+    const char *pszDrop = std::strcmp(BaseName(pszFile), pszName) ? BaseName(pszFile) : nullptr;
+    return qz_web_store(pszName, sData.data(), static_cast<int>(sData.size()), pszDrop) != 0;
+}
 
 } // namespace
 
@@ -62,7 +85,7 @@ bool Remove(const char *pszName) {
 
 // The page's storage is this file system's disk.
 bool Flush(const char *pszName) {
-    return qz_web_store(pszName, pszName) != 0;
+    return Store(pszName, pszName);
 }
 
 // One program runs in a page, and a page's storage takes each file whole:
@@ -77,7 +100,7 @@ WriteLock::~WriteLock() {
 // Stored first, then renamed: when the storage refuses the new file, the
 // name still holds the old one, in memory as in the storage.
 bool Replace(const char *pszFrom, const char *pszTo) {
-    return qz_web_store(pszFrom, pszTo) && std::rename(pszFrom, pszTo) == 0;
+    return Store(pszFrom, pszTo) && std::rename(pszFrom, pszTo) == 0;
 }
 
 const char *LineEnd() {

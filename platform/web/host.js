@@ -36,7 +36,6 @@ mergeInto(LibraryManager.library, {
     buffers: {},
     soundSerial: 0,
     playing: null,
-    SETTINGS_DIR: '/quarzel',
     // The visible client area, as the program gives it (qz_web_start).
     CLIENT_WIDTH: 0,
     CLIENT_HEIGHT: 0,
@@ -59,29 +58,23 @@ mergeInto(LibraryManager.library, {
     },
 
     // The settings folder: the files the page's storage holds, read by the
-    // page itself while the program loads (quarzel.html, Module.qzSettings)
-    // and written into the program's file system just before it starts, once
-    // both are there; files.cpp hands every replaced file back through
-    // store(). Without a storage (refused, or failing) the program starts
-    // with none and nothing it writes is kept.
+    // page itself while the program loads (quarzel.html, Module.qzSettings).
+    // The program waits for them before it starts and takes them into its
+    // folder (memfiles.cpp); files.cpp hands every replaced file back
+    // through store(). Without a storage (refused, or failing) the program
+    // starts with none and nothing it writes is kept.
     settings: null,
 
     loadSettings: function() {
-      var settings = QZ.settings = Module['qzSettings'] || {db: null, files: []};
+      var settings = QZ.settings = Module['qzSettings'] =
+          Module['qzSettings'] || {db: null, files: []};
+      if (settings.files) return;
       Module['preRun'] = Module['preRun'] || [];
       if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
       Module['preRun'].push(function() {
-        FS.mkdir(QZ.SETTINGS_DIR);
-        FS.chdir(QZ.SETTINGS_DIR);
-        var write = function() {
-          settings.files.forEach(function(f) {
-            FS.writeFile(QZ.SETTINGS_DIR + '/' + f[0], f[1]);
-          });
-        };
-        if (settings.files) return write();
+        if (settings.files) return;
         addRunDependency('qz-settings');
         settings.onread = function() {
-          write();
           removeRunDependency('qz-settings');
         };
       });
