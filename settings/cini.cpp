@@ -11,7 +11,8 @@ char CINI::s_szEntry[CINI::ENTRY_SIZE] = {};
 
 namespace {
 
-constexpr std::ios::openmode FILE_MODE = std::ios::in | std::ios::out | std::ios::binary;
+// Reading and writing, in binary so that positions are byte offsets on every platform.
+constexpr const char *FILE_MODE = "r+b";
 
 bool IsWhite(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -23,22 +24,29 @@ CINI::CINI(const char *pszFileName) : m_pszFileName(pszFileName) {
     Open();
 }
 
+CINI::~CINI() {
+    Close();
+}
+
+void CINI::Close() {
+    if (m_pFile != nullptr)
+        std::fclose(m_pFile);
+    m_pFile = nullptr;
+}
+
 void CINI::Open() {
-    if (m_File.is_open())
-        m_File.close();
-    m_File.clear();
+    Close();
+    m_bFailed = false;
     m_bWriting = false;
-    if (m_pszFileName == nullptr || *m_pszFileName == '\0') {
-        m_File.setstate(std::ios::failbit);
+    if (m_pszFileName == nullptr || *m_pszFileName == '\0')
         return;
-    }
     // The stream cannot choose the permission of a file it creates, so a missing file is
     // created here first; an existing file (or anything else of that name) is left alone:
     // opening never truncates.
     files::CreateNew(m_pszFileName);
     // Fails for a read-only file, a directory or a missing folder: the stream stays
     // unopened and the file counts as empty.
-    m_File.open(m_pszFileName, FILE_MODE);
+    m_pFile = std::fopen(m_pszFileName, FILE_MODE);
 }
 
 void CINI::Rewind() {
@@ -48,32 +56,36 @@ void CINI::Rewind() {
 void CINI::SyncForReading() {
     // A file stream needs a seek between writing and reading.
     if (m_bWriting) {
-        m_File.seekg(m_File.tellp());
+        long pos = std::ftell(m_pFile);
+        if (pos < 0 || std::fseek(m_pFile, pos, SEEK_SET) != 0)
+            m_bFailed = true;
         m_bWriting = false;
     }
 }
 
 bool CINI::ReadRun(std::string &sRun) {
     sRun.clear();
-    if (!m_File.is_open() || m_File.fail())
+    if (m_pFile == nullptr || m_bFailed)
         return false;
     SyncForReading();
-    std::streambuf *pBuf = m_File.rdbuf();
-    constexpr int END = std::char_traits<char>::eof();
-    int c = pBuf->sgetc();
-    while (c != END && IsWhite(c))
-        c = pBuf->snextc();
-    // The byte that ends the entry (white space, NUL) is left unread.
-    while (c != END && c != '\0' && !IsWhite(c)) {
+    int c = std::getc(m_pFile);
+    while (c != EOF && IsWhite(c))
+        c = std::getc(m_pFile);
+    while (c != EOF && c != '\0' && !IsWhite(c)) {
         sRun.push_back(static_cast<char>(c));
-        c = pBuf->snextc();
+        c = std::getc(m_pFile);
     }
+    // The byte that ends the entry (white space, NUL) is left unread.
+    if (c != EOF)
+        std::ungetc(c, m_pFile);
     return !sRun.empty();
 }
 
 const char *CINI::ReadEntry() {
     if (!ReadRun(m_sRun)) {
-        m_File.clear();
+        m_bFailed = false;
+        if (m_pFile != nullptr)
+            std::clearerr(m_pFile);
         return nullptr;
     }
     // Entries longer than the buffer are cut; the position stays behind the whole entry,
@@ -96,36 +108,40 @@ const char *CINI::FindEntry(const char *pszKey) {
 }
 
 void CINI::WriteString(const char *pszText) {
-    if (pszText == nullptr || !m_File.is_open())
+    if (pszText == nullptr || m_pFile == nullptr)
         return;
     if (!m_bWriting) {
         // Switch the stream from reading to writing at the position reached.
-        std::streampos pos = m_File.tellg();
-        if (pos != std::streampos(-1))
-            m_File.seekp(pos);
+        long pos = std::ftell(m_pFile);
+        if (pos >= 0 && std::fseek(m_pFile, pos, SEEK_SET) != 0)
+            m_bFailed = true;
     }
     // The file is text: each "\n" goes out as the platform's line end. The stream itself
     // stays binary, so that its positions are byte offsets on every platform.
     const char *pszLineEnd = files::LineEnd();
+    auto write = [this](const char *p, size_t n) {
+        if (!m_bFailed && std::fwrite(p, 1, n, m_pFile) != n)
+            m_bFailed = true;
+    };
     for (const char *p = pszText; *p != '\0';) {
         const char *pszNewline = std::strchr(p, '\n');
         size_t nRun = pszNewline ? static_cast<size_t>(pszNewline - p) : std::strlen(p);
-        m_File.write(p, static_cast<std::streamsize>(nRun));
+        write(p, nRun);
         if (!pszNewline)
             break;
-        m_File.write(pszLineEnd, static_cast<std::streamsize>(std::strlen(pszLineEnd)));
+        write(pszLineEnd, std::strlen(pszLineEnd));
         p = pszNewline + 1;
     }
     m_bWriting = true;
 }
 
 bool CINI::WriteStringWhole(const char *pszText) {
-    if (pszText == nullptr || !m_File.is_open())
+    if (pszText == nullptr || m_pFile == nullptr)
         return false;
     SyncForReading();
-    const std::streamoff posStart = m_File.tellg();
+    const long posStart = std::ftell(m_pFile);
     WriteString(pszText);
-    if (m_File.flush()) {
+    if (std::fflush(m_pFile) == 0 && !m_bFailed) {
         // On the disk too, or in the page's storage in the browser, where
         // only what the file operations hand over is kept.
         files::Flush(m_pszFileName);
@@ -133,7 +149,7 @@ bool CINI::WriteStringWhole(const char *pszText) {
     }
     // Only part of the text reached the file, or none: a cut entry would be read as a
     // setting of its own, so the file goes back to its old length.
-    m_File.close();
+    Close();
     if (posStart >= 0) {
         std::error_code ec;
         std::filesystem::resize_file(m_pszFileName, static_cast<std::uintmax_t>(posStart), ec);
@@ -143,9 +159,9 @@ bool CINI::WriteStringWhole(const char *pszText) {
 }
 
 bool CINI::DeleteEntry() {
-    std::streamoff pos = -1;
-    if (m_File.is_open() && !m_File.fail())
-        pos = m_File.tellg();
+    long pos = -1;
+    if (m_pFile != nullptr && !m_bFailed)
+        pos = std::ftell(m_pFile);
     if (pos <= 0) {
         Rewind();
         return false;
@@ -156,7 +172,7 @@ bool CINI::DeleteEntry() {
 }
 
 bool CINI::Compact() {
-    if (!m_File.is_open())
+    if (m_pFile == nullptr)
         return false;
     bool bSkipped = false;
     return Rewrite(-1, bSkipped);
@@ -170,7 +186,7 @@ std::string CINI::TempFileName() const {
     return sTemp;
 }
 
-bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
+bool CINI::Rewrite(long posSkip, bool &bSkipped) {
     bSkipped = false;
     std::string sTemp = TempFileName();
     // A name that already ends in '~' would be its own temporary file.
@@ -179,7 +195,7 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
         return false;
     }
     Rewind(); // writes out pending text and starts reading at the first entry
-    if (!m_File.is_open())
+    if (m_pFile == nullptr)
         return false;
 
     // A temporary file left over from an earlier run is replaced by a fresh one, which
@@ -190,26 +206,26 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
         return false;
     }
 
-    bool bWritten = false;
-    {
-        std::ofstream tempFile(sTemp, std::ios::out | std::ios::binary);
-        std::string sRun;
-        while (ReadRun(sRun)) {
-            if (posSkip >= 0 && std::streamoff(m_File.tellg()) == posSkip) {
-                bSkipped = true;
-                continue;
-            }
-            tempFile.write(sRun.data(), static_cast<std::streamsize>(sRun.size()));
-            tempFile << files::LineEnd();
+    std::FILE *pTemp = std::fopen(sTemp.c_str(), "wb");
+    bool bWritten = pTemp != nullptr;
+    const char *pszLineEnd = files::LineEnd();
+    std::string sRun;
+    while (ReadRun(sRun)) {
+        if (posSkip >= 0 && std::ftell(m_pFile) == posSkip) {
+            bSkipped = true;
+            continue;
         }
-        m_File.clear();
-        tempFile.close();
-        bWritten = !tempFile.fail();
+        if (bWritten && (std::fwrite(sRun.data(), 1, sRun.size(), pTemp) != sRun.size() ||
+                         std::fputs(pszLineEnd, pTemp) == EOF))
+            bWritten = false;
     }
+    m_bFailed = false;
+    if (pTemp != nullptr && std::fclose(pTemp) != 0)
+        bWritten = false;
     // Put the new contents on the disk before the name points at them.
     if (bWritten)
         bWritten = files::Flush(sTemp.c_str());
-    m_File.close();
+    Close();
     // The replacement happens in one step: at every moment the name holds either the
     // complete old file or the complete new one.
     bool bReplaced = bWritten && files::Replace(sTemp.c_str(), m_pszFileName);
@@ -220,26 +236,25 @@ bool CINI::Rewrite(std::streamoff posSkip, bool &bSkipped) {
 }
 
 bool CINI::IsAtEndOfFile() {
-    if (!m_File.is_open())
+    if (m_pFile == nullptr)
         return true;
     SyncForReading();
-    std::streambuf *pBuf = m_File.rdbuf();
-    std::streampos posNow = pBuf->pubseekoff(0, std::ios::cur, std::ios::in);
-    std::streampos posEnd = pBuf->pubseekoff(0, std::ios::end, std::ios::in);
-    pBuf->pubseekpos(posNow, std::ios::in);
+    long posNow = std::ftell(m_pFile);
+    if (posNow < 0 || std::fseek(m_pFile, 0, SEEK_END) != 0)
+        return false;
+    long posEnd = std::ftell(m_pFile);
+    std::fseek(m_pFile, posNow, SEEK_SET);
     return posNow == posEnd;
 }
 
 bool CINI::NeedsSeparator() {
-    if (!m_File.is_open())
+    if (m_pFile == nullptr)
         return false;
     SyncForReading();
-    std::streambuf *pBuf = m_File.rdbuf();
-    std::streampos posNow = pBuf->pubseekoff(0, std::ios::cur, std::ios::in);
-    if (posNow <= std::streampos(0))
+    long posNow = std::ftell(m_pFile);
+    if (posNow <= 0 || std::fseek(m_pFile, posNow - 1, SEEK_SET) != 0)
         return false;
-    pBuf->pubseekpos(posNow - std::streamoff(1), std::ios::in);
-    int c = pBuf->sgetc();
-    pBuf->pubseekpos(posNow, std::ios::in);
-    return c != std::char_traits<char>::eof() && !IsWhite(c);
+    int c = std::getc(m_pFile);
+    std::fseek(m_pFile, posNow, SEEK_SET);
+    return c != EOF && !IsWhite(c);
 }

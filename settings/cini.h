@@ -3,8 +3,7 @@
 // entry by rewriting the file through a temporary file, and writes text in place.
 #pragma once
 
-#include <fstream>
-#include <ios>
+#include <cstdio>
 #include <string>
 
 class CINI {
@@ -12,7 +11,7 @@ public:
     // Opens the file for reading and writing; a missing file is created empty (0644 less
     // the umask). Never truncates. The name is not copied: it must outlive the object.
     explicit CINI(const char *pszFileName);
-    ~CINI() = default;
+    ~CINI();
 
     CINI(const CINI &) = delete;
     CINI &operator=(const CINI &) = delete;
@@ -39,7 +38,7 @@ public:
     // was removed. On any failure the file stays as it was and the temporary file is gone.
     bool DeleteEntry();
 
-    bool IsOpen() const { return m_File.is_open(); }
+    bool IsOpen() const { return m_pFile != nullptr; }
     const char *FileName() const { return m_pszFileName; }
 
     // Writes the text at the current position and out to the file at once. When the file
@@ -69,14 +68,16 @@ public:
 
 private:
     void Open();
+    void Close();
     bool ReadRun(std::string &sRun);
-    bool Rewrite(std::streamoff posSkip, bool &bSkipped);
+    bool Rewrite(long posSkip, bool &bSkipped);
     void SyncForReading();
 
     const char *m_pszFileName;
-    std::fstream m_File;
+    std::FILE *m_pFile = nullptr;
     std::string m_sRun;      // the whole of the last entry read
     bool m_bWriting = false; // the last stream operation was a write
+    bool m_bFailed = false;  // a write failed since the file was opened or last read to its end
 
     static char s_szEntry[ENTRY_SIZE];
 };
