@@ -8,6 +8,7 @@
 //
 // Each glyph is drawn by FontFace::Draw onto a blank surface and read back
 // as row runs: the page draws exactly the pixels the Linux build draws.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,6 +39,11 @@ std::vector<FontFile> AllFontFiles() {
 
 namespace {
 
+// Whether a span's coordinate can be packed.
+bool FitsSpan(int v) {
+    return v >= INT8_MIN && v <= INT8_MAX;
+}
+
 // The runs of glyph c: drawn with its pen on the baseline of a cell at the
 // top of a surface wide enough for any glyph of the face.
 std::vector<PackedSpan> GlyphRuns(const FontFace &face, unsigned char c) {
@@ -60,9 +66,13 @@ std::vector<PackedSpan> GlyphRuns(const FontFace &face, unsigned char c) {
                 std::fprintf(stderr, "mkfaces: glyph %d reaches the surface's edge\n", c);
                 std::exit(1);
             }
-            runs.push_back({static_cast<std::int16_t>(y - face.Ascent()),
-                            static_cast<std::int16_t>(start - margin),
-                            static_cast<std::int16_t>(x - margin)});
+            const int dy = y - face.Ascent(), x0 = start - margin, x1 = x - margin;
+            if (!FitsSpan(dy) || !FitsSpan(x0) || !FitsSpan(x1)) {
+                std::fprintf(stderr, "mkfaces: glyph %d is too large to pack\n", c);
+                std::exit(1);
+            }
+            runs.push_back({static_cast<std::int8_t>(dy), static_cast<std::int8_t>(x0),
+                            static_cast<std::int8_t>(x1)});
         }
     }
     return runs;

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+// A byte each: the faces' glyphs are less than 128 pixels from their pen
+// (mkfaces checks it), and the spans are most of the page's program.
 struct PackedSpan {
-    std::int16_t dy, x0, x1; // pixels x0..x1-1 of row dy, relative to the pen on the baseline
+    std::int8_t dy, x0, x1; // pixels x0..x1-1 of row dy, relative to the pen on the baseline
 };
 
 struct PackedFace {
