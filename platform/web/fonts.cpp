@@ -21,14 +21,13 @@ std::shared_ptr<const FontFace> FontEngine::Render(const FontRequest &request) {
         font->m_nDescent = p.descent;
         font->m_nAvgWidth = p.avgWidth;
         font->m_dScaleX = p.scaleX;
-        std::uint32_t spans = p.firstSpan[256];
-        font->m_spans.resize(spans);
-        for (std::uint32_t k = 0; k < spans; ++k)
+        font->m_spans.resize(p.spanTotal);
+        for (std::uint32_t k = 0; k < p.spanTotal; ++k)
             font->m_spans[k] = {p.spans[k].dy, p.spans[k].x0, p.spans[k].x1};
         for (int c = 0; c < 256; ++c) {
             font->m_glyphs[c].advance = p.advance[c];
             font->m_glyphs[c].firstSpan = p.firstSpan[c];
-            font->m_glyphs[c].spanCount = p.firstSpan[c + 1] - p.firstSpan[c];
+            font->m_glyphs[c].spanCount = p.spanCount[c];
         }
         return font;
     }

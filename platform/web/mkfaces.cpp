@@ -8,10 +8,13 @@
 //
 // Each glyph is drawn by FontFace::Draw onto a blank surface and read back
 // as row runs: the page draws exactly the pixels the Linux build draws.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/fontfiles.h"
@@ -78,15 +81,35 @@ std::vector<PackedSpan> GlyphRuns(const FontFace &face, unsigned char c) {
     return runs;
 }
 
+// Orders glyphs by their runs, so that glyphs drawn alike are found.
+struct RunsLess {
+    bool operator()(const std::vector<PackedSpan> &a, const std::vector<PackedSpan> &b) const {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](const PackedSpan &x, const PackedSpan &y) {
+                return std::tie(x.dy, x.x0, x.x1) < std::tie(y.dy, y.x0, y.x1);
+            });
+    }
+};
+
 void WriteFace(std::FILE *out, int index, int height, int width, const FontFace &face) {
     std::vector<PackedSpan> spans;
     std::vector<std::uint32_t> first;
+    std::vector<std::uint16_t> count;
+    // A glyph drawn exactly as an earlier one (the box of every character
+    // the font lacks) shares its spans.
+    std::map<std::vector<PackedSpan>, std::uint32_t, RunsLess> drawn;
     for (int c = 0; c < 256; ++c) {
-        first.push_back(static_cast<std::uint32_t>(spans.size()));
         std::vector<PackedSpan> runs = GlyphRuns(face, static_cast<unsigned char>(c));
-        spans.insert(spans.end(), runs.begin(), runs.end());
+        if (runs.size() > UINT16_MAX) {
+            std::fprintf(stderr, "mkfaces: glyph %d has too many runs to pack\n", c);
+            std::exit(1);
+        }
+        auto [it, isNew] = drawn.emplace(runs, static_cast<std::uint32_t>(spans.size()));
+        if (isNew)
+            spans.insert(spans.end(), runs.begin(), runs.end());
+        first.push_back(it->second);
+        count.push_back(static_cast<std::uint16_t>(runs.size()));
     }
-    first.push_back(static_cast<std::uint32_t>(spans.size()));
 
     std::fprintf(out, "const PackedSpan kSpans%d[] = {", index);
     for (std::size_t k = 0; k < spans.size(); ++k)
@@ -101,9 +124,12 @@ void WriteFace(std::FILE *out, int index, int height, int width, const FontFace 
         std::fprintf(out, "%s%d,", c % 16 ? "" : "\n     ",
                      face.CharAdvance(static_cast<unsigned char>(c)));
     std::fprintf(out, "},\n    {");
-    for (int c = 0; c <= 256; ++c)
+    for (int c = 0; c < 256; ++c)
         std::fprintf(out, "%s%u,", c % 16 ? "" : "\n     ", first[static_cast<std::size_t>(c)]);
-    std::fprintf(out, "},\n    kSpans%d};\n\n", index);
+    std::fprintf(out, "},\n    {");
+    for (int c = 0; c < 256; ++c)
+        std::fprintf(out, "%s%u,", c % 16 ? "" : "\n     ", count[static_cast<std::size_t>(c)]);
+    std::fprintf(out, "},\n    %zu, kSpans%d};\n\n", spans.size(), index);
 }
 
 } // namespace

@@ -19,7 +19,11 @@ struct PackedFace {
     int ascent, descent, avgWidth;
     double scaleX;
     std::int32_t advance[256];
-    std::uint32_t firstSpan[257]; // glyph c's runs are spans[firstSpan[c] .. firstSpan[c + 1])
+    // Glyph c's runs are spans[firstSpan[c] .. firstSpan[c] + spanCount[c]); glyphs
+    // drawn alike share them.
+    std::uint32_t firstSpan[256];
+    std::uint16_t spanCount[256];
+    std::uint32_t spanTotal;
     const PackedSpan *spans;
 };
 
