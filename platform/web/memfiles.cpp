@@ -111,6 +111,22 @@ long PathError(Names what) {
     return what == Names::Folder ? -EISDIR : what == Names::TooLong ? -ENAMETOOLONG : -ENOENT;
 }
 
+// The file of the folder a path names; null when it names the folder itself
+// (error -EISDIR) or nothing.
+File *Lookup(long path, long &error) {
+    std::string name;
+    Names what = Resolve(reinterpret_cast<const char *>(path), name);
+    error = PathError(what);
+    if (what != Names::File)
+        return nullptr;
+    auto it = Folder().find(name);
+    if (it == Folder().end()) {
+        error = -ENOENT;
+        return nullptr;
+    }
+    return it->second.get();
+}
+
 OpenFile *Descriptor(int fd) {
     if (fd < FIRST_FILE_FD || fd >= FIRST_FILE_FD + MAX_OPEN)
         return nullptr;
@@ -222,56 +238,45 @@ long __syscall_rename(long oldPath, long newPath) {
 }
 
 long __syscall_truncate64(long path, long low, long high) {
-    std::string name;
-    Names what = Resolve(reinterpret_cast<const char *>(path), name);
-    if (what != Names::File)
-        return PathError(what);
     int64_t length = static_cast<int64_t>(
         (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low));
+    long error;
+    File *file = Lookup(path, error);
+    if (!file)
+        return error;
     if (length < 0)
         return -EINVAL;
-    auto it = Folder().find(name);
-    if (it == Folder().end())
-        return -ENOENT;
-    if (!(it->second->mode & S_IWUSR))
+    if (!(file->mode & S_IWUSR))
         return -EACCES;
-    it->second->data.resize(static_cast<size_t>(length));
+    file->data.resize(static_cast<size_t>(length));
     return 0;
 }
 
 long __syscall_stat64(long path, long buf) {
-    std::string name;
-    Names what = Resolve(reinterpret_cast<const char *>(path), name);
     struct stat *st = reinterpret_cast<struct stat *>(buf);
     std::memset(st, 0, sizeof *st);
     st->st_nlink = 1;
     st->st_blksize = 4096;
-    if (what == Names::Folder) {
+    long error;
+    File *file = Lookup(path, error);
+    if (!file) {
+        if (error != -EISDIR)
+            return error;
         st->st_mode = S_IFDIR | 0755;
         return 0;
     }
-    if (what != Names::File)
-        return PathError(what);
-    auto it = Folder().find(name);
-    if (it == Folder().end())
-        return -ENOENT;
-    st->st_mode = S_IFREG | it->second->mode;
-    st->st_size = static_cast<off_t>(it->second->data.size());
+    st->st_mode = S_IFREG | file->mode;
+    st->st_size = static_cast<off_t>(file->data.size());
     st->st_blocks = (st->st_size + 511) / 512;
     return 0;
 }
 
 long __syscall_chmod(long path, long mode) {
-    std::string name;
-    Names what = Resolve(reinterpret_cast<const char *>(path), name);
-    if (what == Names::Folder)
-        return 0;
-    if (what != Names::File)
-        return PathError(what);
-    auto it = Folder().find(name);
-    if (it == Folder().end())
-        return -ENOENT;
-    it->second->mode = static_cast<mode_t>(mode) & 07777;
+    long error;
+    File *file = Lookup(path, error);
+    if (!file)
+        return error == -EISDIR ? 0 : error; // the folder's own permission is not kept
+    file->mode = static_cast<mode_t>(mode) & 07777;
     return 0;
 }
 
