@@ -1,6 +1,6 @@
-// The file operations of platform/files.h on a POSIX system: open with O_EXCL for creating,
-// fsync for flushing, rename(), which replaces the target in one step, for replacing, and
-// flock() on the file's folder as the write lock.
+// The file operations of platform/files.h on a POSIX system: fsync for flushing, rename(),
+// which replaces the target in one step, for replacing, and flock() on the file's folder as
+// the write lock. Creating and removing are in create.cpp, which the browser shares.
 #include "platform/files.h"
 
 #include <cerrno>
@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,25 +26,6 @@ std::string FolderOf(const char *pszName) {
 } // namespace
 
 namespace files {
-
-bool CreateNew(const char *pszName, const char *pszModel) {
-    struct stat stModel {};
-    bool bHaveMode = pszModel != nullptr && ::stat(pszModel, &stModel) == 0;
-    // O_EXCL leaves an existing file, or anything else of that name, alone.
-    int fd = ::open(pszName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    // fchmod, unlike the mode given to open(), is not reduced by the umask, so the new file
-    // gets exactly the model's permission.
-    if (bHaveMode)
-        ::fchmod(fd, stModel.st_mode & 07777);
-    ::close(fd);
-    return true;
-}
-
-bool Remove(const char *pszName) {
-    return ::unlink(pszName) == 0;
-}
 
 bool Flush(const char *pszName) {
     int fd = ::open(pszName, O_RDONLY | O_CLOEXEC);

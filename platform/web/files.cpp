@@ -9,7 +9,6 @@
 
 #include <emscripten.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -66,22 +65,6 @@ bool Store(const char *pszFile, const char *pszAs) {
 } // namespace
 
 namespace files {
-
-bool CreateNew(const char *pszName, const char *pszModel) {
-    struct stat stModel {};
-    bool bHaveMode = pszModel != nullptr && ::stat(pszModel, &stModel) == 0;
-    int fd = ::open(pszName, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
-        return false;
-    if (bHaveMode)
-        ::fchmod(fd, stModel.st_mode & 07777);
-    ::close(fd);
-    return true;
-}
-
-bool Remove(const char *pszName) {
-    return ::unlink(pszName) == 0;
-}
 
 // The page's storage is this file system's disk.
 bool Flush(const char *pszName) {
