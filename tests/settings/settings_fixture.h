@@ -6,28 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <grp.h>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace settings_test {
 
 constexpr uid_t NOBODY = 65534;
-
-inline void WriteFile(const std::string &sName, const std::string &sBytes) {
-    std::ofstream out(sName, std::ios::binary | std::ios::trunc);
-    out.write(sBytes.data(), static_cast<std::streamsize>(sBytes.size()));
-}
-
-inline std::string ReadFile(const std::string &sName) {
-    std::ifstream in(sName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline bool Exists(const std::string &sName) {
     struct stat st {};

@@ -15,12 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/settings_entries.h"
 
 namespace {
@@ -31,15 +30,8 @@ using settings_test::Entries;
 constexpr const char *INI = "quarzel.ini";
 constexpr const char *TEMP = "quarzel.in~";
 
-std::string ReadFile(const char *name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const char *name, const std::string &bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using settings_test::ReadFile;
+using settings_test::WriteFile;
 
 bool IsLanguage(const std::string &entry) {
     return entry.compare(0, LANGUAGE_KEY_LENGTH, LANGUAGE_KEY) == 0;

@@ -5,28 +5,20 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/files.h"
 #include "settings/cini.h"
 #include "settings/language.h"
+#include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr const char *INI = "quarzel.ini";
 
-std::string ReadFile(const char *name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const char *name, const std::string &bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using settings_test::ReadFile;
+using settings_test::WriteFile;
 
 // Each test in a fresh folder of its own, the current directory while it runs.
 class WindowsSettings : public ::testing::Test {
