@@ -27,3 +27,26 @@ export const BOARD = new Uint8Array(W * H * 4);
 for (let y = 0; y < H; ++y)
   BOARD.set(golden.rgba.subarray(y * golden.width * 4, (y * golden.width + W) * 4), y * W * 4);
 export const BOARD_DIGEST = rgbDigest(BOARD);
+
+// The init script both measuring scripts put into every page before its own
+// scripts: on each animation frame it reads the first canvas and notes in
+// window.qzBoardShown the time when it first shows the board, and with
+// `mark` also sets a user-timing mark of that name for Chromium's trace.
+export function watchScript(mark = null) {
+  return `(() => {
+  const digest = ${rgbDigest.toString()};
+  const watch = () => {
+    const c = document.querySelector('canvas');
+    if (c && c.width === ${W} && c.height === ${H}) {
+      const d = c.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
+      if (digest(d) === ${BOARD_DIGEST}) {
+        window.qzBoardShown = performance.now();${mark ? `
+        performance.mark(${JSON.stringify(mark)});` : ''}
+        return;
+      }
+    }
+    requestAnimationFrame(watch);
+  };
+  requestAnimationFrame(watch);
+})();`;
+}

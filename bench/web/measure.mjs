@@ -25,7 +25,7 @@ const WEB = process.env.QZ_WEB || join(ROOT, 'build-web');
 const require = createRequire(join(ROOT, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(ROOT, 'tests/web/serve.mjs'));
-const { W, H, BOARD, BOARD_DIGEST, rgbDigest } = await import(join(ROOT, 'bench/web/board.mjs'));
+const { W, H, BOARD, watchScript } = await import(join(ROOT, 'bench/web/board.mjs'));
 const { encodePng } = await import(join(ROOT, 'tests/web/png.mjs'));
 
 const RUNS = Number(process.argv[2] || 9);
@@ -42,23 +42,9 @@ const median = (xs) => {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
-// Runs in every page before its own scripts: on each animation frame, reads
-// the first canvas and notes the time when it first shows the board.
-const WATCH = `(() => {
-  const digest = ${rgbDigest.toString()};
-  const watch = () => {
-    const c = document.querySelector('canvas');
-    if (c && c.width === ${W} && c.height === ${H}) {
-      const d = c.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
-      if (digest(d) === ${BOARD_DIGEST}) {
-        window.qzBoardShown = performance.now();
-        return;
-      }
-    }
-    requestAnimationFrame(watch);
-  };
-  requestAnimationFrame(watch);
-})();`;
+// Runs in every page before its own scripts and notes when the board is
+// first on the canvas (board.mjs).
+const WATCH = watchScript();
 
 // The baseline: a static page that fetches one PNG of the board and draws
 // it on a canvas.

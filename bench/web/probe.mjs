@@ -15,7 +15,7 @@ const WEB = process.env.QZ_WEB || join(ROOT, 'build-web');
 const require = createRequire(join(ROOT, 'tests/web/package.json'));
 const { chromium } = require('playwright-core');
 const { startServer } = await import(join(ROOT, 'tests/web/serve.mjs'));
-const { W, H, BOARD_DIGEST, rgbDigest } = await import(join(ROOT, 'bench/web/board.mjs'));
+const { watchScript } = await import(join(ROOT, 'bench/web/board.mjs'));
 
 const RUNS = Number(process.argv[2] || 5);
 const ARGS = [
@@ -27,25 +27,9 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-// As measure.mjs's, plus a user-timing mark when the board is seen, and
-// marks at the first present and at main's start (from the page's own
-// Module fields, read on every frame).
-const WATCH = `(() => {
-  const digest = ${rgbDigest.toString()};
-  const watch = () => {
-    const c = document.querySelector('canvas');
-    if (c && c.width === ${W} && c.height === ${H}) {
-      const d = c.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
-      if (digest(d) === ${BOARD_DIGEST}) {
-        window.qzBoardShown = performance.now();
-        performance.mark('qz-board');
-        return;
-      }
-    }
-    requestAnimationFrame(watch);
-  };
-  requestAnimationFrame(watch);
-})();`;
+// As measure.mjs's, plus a user-timing mark when the board is seen, where
+// the trace ends.
+const WATCH = watchScript('qz-board');
 
 const server = await startServer(WEB);
 const url = `http://127.0.0.1:${server.address().port}/quarzel.html`;
