@@ -64,27 +64,29 @@ std::optional<Surface> DecodeDib(const Reader &r, std::size_t info, std::size_t 
     if (!r.Has(pixels, stride * rows))
         return std::nullopt;
 
+    // Rows are written straight into the new surface: it tracks no damage,
+    // and every coordinate lies inside it.
     Surface out(width, rows);
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t *row = r.data + pixels + stride * (topDown ? y : rows - 1 - y);
+        COLORREF *to = out.Row(y);
+        if (bpp == 24 || bpp == 32) {
+            int step = bpp / 8;
+            for (int x = 0; x < width; ++x, row += step)
+                to[x] = RGB(row[2], row[1], row[0]);
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            COLORREF c = 0;
-            if (bpp == 24 || bpp == 32) {
-                const std::uint8_t *p = row + x * (bpp / 8);
-                c = RGB(p[2], p[1], p[0]);
-            } else {
-                unsigned index = 0;
-                if (bpp == 8)
-                    index = row[x];
-                else if (bpp == 4)
-                    index = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0x0F;
-                else
-                    index = (row[x / 8] >> (7 - x % 8)) & 1;
-                if (index >= palette.size())
-                    return std::nullopt;
-                c = palette[index];
-            }
-            out.SetPixel(x, y, c);
+            unsigned index;
+            if (bpp == 8)
+                index = row[x];
+            else if (bpp == 4)
+                index = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 0x0F;
+            else
+                index = (row[x / 8] >> (7 - x % 8)) & 1;
+            if (index >= palette.size())
+                return std::nullopt;
+            to[x] = palette[index];
         }
     }
 
