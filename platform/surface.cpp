@@ -4,8 +4,14 @@
 #include <algorithm>
 
 Surface::Surface(int width, int height, COLORREF fill)
-    : m_nWidth(std::max(0, width)), m_nHeight(std::max(0, height)),
-      m_pixels(static_cast<size_t>(m_nWidth) * m_nHeight, fill) {}
+    : m_nWidth(std::max(0, width)), m_nHeight(std::max(0, height)) {
+    // Zero, the common fill, is a plain clear of the memory.
+    size_t n = static_cast<size_t>(m_nWidth) * m_nHeight;
+    if (fill == 0)
+        m_pixels.resize(n);
+    else
+        m_pixels.assign(n, fill);
+}
 
 COLORREF Surface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
@@ -24,8 +30,12 @@ void Surface::Fill(const CRect &rc, COLORREF colour) {
     CRect r = rc.Intersect(Bounds());
     if (r.IsEmpty())
         return;
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill(Row(y) + r.left, Row(y) + r.right, colour);
+    // The first row is filled pixel by pixel and copied to the others: a
+    // block copy is one fast operation where filling is a loop.
+    COLORREF *first = Row(r.top) + r.left;
+    std::fill(first, first + r.Width(), colour);
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::copy(first, first + r.Width(), Row(y) + r.left);
     MarkDamaged(r);
 }
 
