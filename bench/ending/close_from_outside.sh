@@ -19,12 +19,8 @@ exe=$(realpath "${3:-$root/build/quarzel}")
 [ -x "$exe" ] || { echo "close_from_outside: no game at $exe (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quarzel-close-XXXXXX)
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/displayfd")"
+. "$root/bench/xserver.sh"
+start_xvfb "$work"
 wm=
 if [ "$mode" = openbox ]; then
     openbox --sm-disable >/dev/null 2>&1 &
@@ -39,7 +35,7 @@ if [ "$mode" = openbox ]; then
 fi
 cleanup() {
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    kill "$xpid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }

@@ -41,14 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A private X server; it picks a free display and writes its number to fd 3.
-# It keeps its state when the last client leaves, so every launch meets the
-# same server.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+. "$root/bench/xserver.sh"
+start_xvfb "$work"
 
 # CPU ticks (user + system) a process has used so far.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }

@@ -31,10 +31,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+. "$root/bench/xserver.sh"
+start_xvfb "$work"
 cp "$root"/resources/sounds/*.wav "$work"/
 cd "$work"
 "$watch" "$rounds" "$win/quarzel.exe" "$win/bench/win32/minimal.exe" "$root/scripts/wine-run" "$win/wine"
