@@ -7,12 +7,14 @@
 // desktop; the file then stays as it was.
 #include "platform/files.h"
 
-#include <emscripten.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/posix/usercache.h"
 
+#include <emscripten.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -46,20 +48,13 @@ const char *BaseName(const char *pszPath) {
 bool Store(const char *pszFile, const char *pszAs) {
     if (!qz_web_has_storage())
         return true;
-    int fd = ::open(pszFile, O_RDONLY);
-    if (fd < 0)
-        return false;
-    std::string sData;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        sData.append(buf, static_cast<size_t>(n));
-    ::close(fd);
-    if (n < 0)
+    // The storage call takes the size as an int.
+    std::optional<std::string> data = ReadWholeFile(pszFile, INT_MAX);
+    if (!data)
         return false;
     const char *pszName = BaseName(pszAs);
     const char *pszDrop = std::strcmp(BaseName(pszFile), pszName) ? BaseName(pszFile) : nullptr;
-    return qz_web_store(pszName, sData.data(), static_cast<int>(sData.size()), pszDrop) != 0;
+    return qz_web_store(pszName, data->data(), static_cast<int>(data->size()), pszDrop) != 0;
 }
 
 } // namespace
